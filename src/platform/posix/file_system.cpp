@@ -1,0 +1,86 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "platform/code_page.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+bool fail(const std::error_code& ec) {
+  errno = ec.value();
+  return false;
+}
+
+std::string temp_sibling(const std::string& target) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  return target + ".tmp" + std::to_string(rng() % 1000000000u);
+}
+
+}  // namespace
+
+// POSIX file names are bytes; ours are UTF-8 whatever the ANSI code page is.
+fs::path native_path(std::wstring_view path) { return fs::path(from_wide(CodePage::Utf8, path)); }
+
+std::wstring wide_path(const fs::path& path) { return to_wide(CodePage::Utf8, path.native()); }
+
+int last_error() { return errno; }
+
+void set_last_error(int code) { errno = code; }
+
+bool file_exists(std::wstring_view path) {
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0;
+}
+
+bool is_directory(std::wstring_view path) {
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool create_directories(std::wstring_view path) {
+  std::error_code ec;
+  fs::create_directories(native_path(path), ec);
+  if (ec) return fail(ec);
+  if (is_directory(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+bool delete_file(std::wstring_view path) { return ::unlink(native_path(path).c_str()) == 0; }
+
+bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
+  const fs::path target = native_path(to);
+  if (!replace && file_exists(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  const std::string temp = temp_sibling(target.native());
+  std::error_code ec;
+  fs::copy_file(native_path(from), temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temp, target, ec);
+  if (!ec) return true;
+  ::unlink(temp.c_str());
+  return fail(ec);
+}
+
+bool rename_file(std::wstring_view from, std::wstring_view to) {
+  return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
+}
+
+std::optional<std::uint64_t> file_size(std::wstring_view path) {
+  struct stat st {};
+  if (::stat(native_path(path).c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/posix/ini_document.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr std::wstring_view kBlanks = L" \t";
+constexpr std::wstring_view kLineBreaks = L"\r\n";
+// What the Windows profile functions write; used until the text shows its own style.
+constexpr std::wstring_view kDefaultLineBreak = L"\r\n";
+
+std::wstring_view trim(std::wstring_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::wstring_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::wstring_view unquote(std::wstring_view text) {
+  const bool quoted = text.size() >= 2 && text.front() == text.back() &&
+                      (text.front() == L'"' || text.front() == L'\'');
+  return quoted ? text.substr(1, text.size() - 2) : text;
+}
+
+wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+bool same_name(std::wstring_view stored, std::wstring_view wanted) {
+  return std::ranges::equal(stored, trim(wanted), [](wchar_t a, wchar_t b) { return fold(a) == fold(b); });
+}
+
+std::wstring single_line(std::wstring_view text) {
+  std::wstring kept(text);
+  std::erase_if(kept, [](wchar_t c) { return kLineBreaks.find(c) != std::wstring_view::npos; });
+  return kept;
+}
+
+// A line break is CR LF, LF or a lone CR, as the Windows profile functions read them.
+size_t line_break_length(std::wstring_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  return text.substr(at, 2) == L"\r\n" ? 2 : 1;
+}
+
+}  // namespace
+
+IniDocument::IniDocument(std::wstring_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = std::min(text.find_first_of(kLineBreaks, pos), text.size());
+    const std::wstring_view line_break = text.substr(end, line_break_length(text, end));
+    lines_.push_back(parse(text.substr(pos, end - pos), line_break));
+    if (line_break_.empty()) line_break_ = line_break;
+    pos = end + line_break.size();
+  }
+  if (line_break_.empty()) line_break_ = kDefaultLineBreak;
+}
+
+IniDocument::Line IniDocument::parse(std::wstring_view text, std::wstring_view line_break) {
+  Line line{Kind::Other, {}, std::wstring(text), std::wstring(line_break)};
+  const std::wstring_view body = trim(text);
+  if (body.starts_with(L'[')) {
+    // An unclosed header runs to the end of the line.
+    line.kind = Kind::Section;
+    line.name = trim(body.substr(1, body.find(L']') - 1));
+  } else if (const size_t equals = body.find(L'='); equals != std::wstring_view::npos &&
+                                                    !body.starts_with(L';') && !body.starts_with(L'#')) {
+    line.kind = Kind::Key;
+    line.name = trim(body.substr(0, equals));
+  }
+  return line;
+}
+
+std::optional<IniDocument::Section> IniDocument::find_section(std::wstring_view name) const {
+  const auto is_header = [](const Line& line) { return line.kind == Kind::Section; };
+  const auto header = std::ranges::find_if(lines_, [&](const Line& line) {
+    return is_header(line) && same_name(line.name, name);
+  });
+  if (header == lines_.end()) return std::nullopt;
+  const auto end = std::find_if(header + 1, lines_.end(), is_header);
+  return Section{static_cast<size_t>(header - lines_.begin()), static_cast<size_t>(end - lines_.begin())};
+}
+
+std::optional<size_t> IniDocument::find_key(Section section, std::wstring_view name) const {
+  for (size_t i = section.header + 1; i < section.end; ++i) {
+    if (lines_[i].kind == Kind::Key && same_name(lines_[i].name, name)) return i;
+  }
+  return std::nullopt;
+}
+
+size_t IniDocument::last_key_or_header(Section section) const {
+  size_t last = section.header;
+  for (size_t i = section.header + 1; i < section.end; ++i) {
+    if (lines_[i].kind == Kind::Key) last = i;
+  }
+  return last;
+}
+
+void IniDocument::insert(size_t at, std::wstring_view text) {
+  // Only the last line can lack a break; a line added after it needs one in between.
+  if (at > 0 && lines_[at - 1].line_break.empty()) lines_[at - 1].line_break = line_break_;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(text, line_break_));
+}
+
+std::optional<std::wstring> IniDocument::value(std::wstring_view section, std::wstring_view key) const {
+  const auto found_section = find_section(section);
+  if (!found_section) return std::nullopt;
+  const auto found_key = find_key(*found_section, key);
+  if (!found_key) return std::nullopt;
+  const std::wstring_view text = lines_[*found_key].text;
+  return std::wstring(unquote(trim(text.substr(text.find(L'=') + 1))));
+}
+
+void IniDocument::set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+  const std::wstring section_name(trim(single_line(section)));
+  const std::wstring key_name(trim(single_line(key)));
+  const std::wstring new_value = single_line(value);
+  if (!find_section(section_name)) insert(lines_.size(), L"[" + section_name + L"]");
+  const Section found = *find_section(section_name);
+  if (const auto at = find_key(found, key_name)) {
+    std::wstring& text = lines_[*at].text;
+    text.replace(text.find(L'=') + 1, std::wstring::npos, new_value);
+  } else {
+    insert(last_key_or_header(found) + 1, key_name + L"=" + new_value);
+  }
+}
+
+bool IniDocument::remove_key(std::wstring_view section, std::wstring_view key) {
+  bool removed = false;
+  while (const auto found = find_section(section)) {
+    const auto at = find_key(*found, key);
+    if (!at) break;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
+    removed = true;
+  }
+  return removed;
+}
+
+bool IniDocument::remove_section(std::wstring_view section) {
+  bool removed = false;
+  while (const auto found = find_section(section)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(found->end));
+    removed = true;
+  }
+  return removed;
+}
+
+std::wstring IniDocument::text() const {
+  std::wstring text;
+  for (const Line& line : lines_) text += line.text + line.line_break;
+  return text;
+}
+
+}  // namespace platform

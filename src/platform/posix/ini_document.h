@@ -1,0 +1,60 @@
+#pragma once
+// The text of one INI file as a list of lines. Lines that are neither a section header nor a
+// key=value pair (comments, blank lines, anything unknown) are kept as they are, and every line
+// keeps its own line break, so the text comes back byte for byte until it is edited.
+//
+// Section and key names compare without regard to ASCII case, with blanks (space, tab) around
+// them ignored. When a section or a key appears twice, the first one is the one that counts.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class IniDocument {
+ public:
+  explicit IniDocument(std::wstring_view text);
+
+  // The key's value without surrounding blanks and without one pair of matching surrounding
+  // quotes ("" or ''); nothing when the section or the key is missing.
+  std::optional<std::wstring> value(std::wstring_view section, std::wstring_view key) const;
+
+  // Replaces the value of an existing key in place (the text up to its '=' is kept), or adds
+  // the key after the last key of its section, adding the section at the end when missing.
+  // Line breaks in the arguments are dropped, so no argument can add a line of its own.
+  void set(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+
+  // Remove every occurrence of the key in the section, or every section of that name with
+  // all its lines, so that nothing of it can be read afterwards. True when a line went away.
+  bool remove_key(std::wstring_view section, std::wstring_view key);
+  bool remove_section(std::wstring_view section);
+
+  std::wstring text() const;
+
+ private:
+  enum class Kind { Section, Key, Other };
+  struct Line {
+    Kind kind;
+    std::wstring name;        // the trimmed section or key name
+    std::wstring text;        // without its line break
+    std::wstring line_break;  // empty only on a last line that has none
+  };
+  // A section's header line and the end of its lines (the next header or the end of text).
+  struct Section {
+    size_t header;
+    size_t end;
+  };
+
+  static Line parse(std::wstring_view text, std::wstring_view line_break);
+  std::optional<Section> find_section(std::wstring_view name) const;
+  std::optional<size_t> find_key(Section section, std::wstring_view name) const;
+  size_t last_key_or_header(Section section) const;
+  void insert(size_t at, std::wstring_view text);
+
+  std::vector<Line> lines_;
+  std::wstring line_break_;  // for added lines
+};
+
+}  // namespace platform

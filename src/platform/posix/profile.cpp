@@ -1,0 +1,305 @@
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <random>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/posix/ini_document.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "wide text is UTF-32 here");
+
+enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Le };
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr wchar_t kReplacement = 0xFFFD;
+
+// ---- Encodings ----
+
+unsigned byte_at(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none.
+size_t utf8_sequence_length(std::string_view bytes, size_t at) {
+  const unsigned lead = byte_at(bytes, at);
+  if (lead < 0x80) return 1;
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return 0;
+  char32_t code = lead & (0xFFu >> (length + 1));
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte_at(bytes, at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte_at(bytes, at + i) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < kSmallest[length] || surrogate || code > 0x10FFFF ? 0 : length;
+}
+
+bool is_utf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = utf8_sequence_length(bytes, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+bool is_ascii(std::string_view bytes) {
+  return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Without a BOM a file is in the ANSI code page, as the Windows profile functions read it,
+// unless it is valid UTF-8 that needs to be: files edited on Linux are written that way.
+Encoding detect(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16LeBom)) return Encoding::Utf16Le;
+  if (bytes.starts_with(kUtf8Bom)) return Encoding::Utf8Bom;
+  return !is_ascii(bytes) && is_utf8(bytes) ? Encoding::Utf8 : Encoding::Ansi;
+}
+
+std::wstring from_utf16le(std::string_view bytes) {
+  std::wstring text;
+  const auto unit = [&](size_t i) { return byte_at(bytes, 2 * i) | byte_at(bytes, 2 * i + 1) << 8; };
+  const size_t units = bytes.size() / 2;
+  for (size_t i = 0; i < units; ++i) {
+    const unsigned first = unit(i);
+    const bool high = first >= 0xD800 && first <= 0xDBFF;
+    const unsigned second = i + 1 < units ? unit(i + 1) : 0;
+    if (high && second >= 0xDC00 && second <= 0xDFFF) {
+      text += static_cast<wchar_t>(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+      ++i;
+    } else {
+      const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
+      text += surrogate ? kReplacement : static_cast<wchar_t>(first);
+    }
+  }
+  if (bytes.size() % 2 != 0) text += kReplacement;
+  return text;
+}
+
+void append_utf16le(std::string& out, unsigned unit) {
+  out += static_cast<char>(unit & 0xFF);
+  out += static_cast<char>(unit >> 8);
+}
+
+std::string to_utf16le(std::wstring_view text) {
+  std::string out;
+  for (const wchar_t c : text) {
+    const auto code = static_cast<unsigned>(c);
+    if (code > 0x10FFFF) {
+      append_utf16le(out, kReplacement);
+    } else if (code >= 0x10000) {
+      append_utf16le(out, 0xD800 + ((code - 0x10000) >> 10));
+      append_utf16le(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      append_utf16le(out, code);
+    }
+  }
+  return out;
+}
+
+// The converters give nothing at all when they cannot be set up; that must never pass for
+// an empty file, or a rewrite would wipe it.
+template <typename To, typename From>
+std::optional<To> converted(const From& from, To to) {
+  if (!from.empty() && to.empty()) {
+    errno = EILSEQ;
+    return std::nullopt;
+  }
+  return to;
+}
+
+CodePage code_page(Encoding encoding) { return encoding == Encoding::Ansi ? CodePage::Ansi : CodePage::Utf8; }
+
+std::optional<std::wstring> decode(std::string_view bytes, Encoding encoding) {
+  if (encoding == Encoding::Utf16Le) return from_utf16le(bytes.substr(kUtf16LeBom.size()));
+  if (encoding == Encoding::Utf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+  return converted(bytes, to_wide(code_page(encoding), bytes));
+}
+
+std::optional<std::string> encode(std::wstring_view text, Encoding encoding) {
+  if (encoding == Encoding::Utf16Le) return std::string(kUtf16LeBom) + to_utf16le(text);
+  auto bytes = converted(text, from_wide(code_page(encoding), text));
+  if (bytes && encoding == Encoding::Utf8Bom) bytes->insert(0, kUtf8Bom);
+  return bytes;
+}
+
+// ---- Files ----
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A profile file as found on disk; a missing file is an empty one that does not exist yet.
+struct Profile {
+  std::optional<mode_t> mode;  // the permission bits of an existing file
+  Encoding encoding = Encoding::Ansi;
+  std::wstring text;
+};
+
+std::optional<std::string> read_all(int fd) {
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got > 0) bytes.append(buffer, static_cast<size_t>(got));
+    if (got < 0 && errno != EINTR) return std::nullopt;
+  }
+}
+
+std::optional<Profile> load(const fs::path& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return errno == ENOENT ? std::optional<Profile>(Profile{}) : std::nullopt;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return std::nullopt;
+  const auto bytes = read_all(file.get());
+  if (!bytes) return std::nullopt;
+  const Encoding encoding = detect(*bytes);
+  auto text = decode(*bytes, encoding);
+  if (!text) return std::nullopt;
+  return Profile{st.st_mode & 07777, encoding, std::move(*text)};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno != EINTR) return false;
+    if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// A new file next to `target`, so the final rename stays within one file system. Created with
+// 0666 so that a brand-new profile gets the permissions the umask allows.
+int create_temp_sibling(const fs::path& target, std::string& temp) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temp = target.native() + ".tmp" + std::to_string(random());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool remove_and_fail(const std::string& temp) {
+  const int error = errno;
+  ::unlink(temp.c_str());
+  errno = error;
+  return false;
+}
+
+// Writes a temporary sibling in full, flushes it to disk and renames it over the target, so
+// readers and crashes only ever see the old file or the new one.
+bool replace_file(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  std::string temp;
+  const int fd = create_temp_sibling(target, temp);
+  if (fd < 0) return false;
+  const bool written = (!mode || ::fchmod(fd, *mode) == 0) && write_all(fd, bytes) && ::fsync(fd) == 0;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = error;
+  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) return remove_and_fail(temp);
+  return true;
+}
+
+// Applies `edit` to the profile and writes it back only when the edit changed it, so a removal
+// of what is not there neither touches nor creates the file.
+template <typename Edit>
+bool update(std::wstring_view file, const Edit& edit) {
+  try {
+    const fs::path path = native_path(file);
+    const auto profile = load(path);
+    if (!profile) return false;
+    IniDocument document(profile->text);
+    if (!edit(document)) return true;
+    const auto bytes = encode(document.text(), profile->encoding);
+    return bytes && replace_file(path, *bytes, profile->mode);
+  } catch (...) {
+    errno = ENOMEM;
+    return false;
+  }
+}
+
+std::optional<std::wstring> stored_value(std::wstring_view file, std::wstring_view section, std::wstring_view key) {
+  const auto profile = load(native_path(file));
+  if (!profile) return std::nullopt;
+  return IniDocument(profile->text).value(section, key);
+}
+
+std::wstring cut(std::wstring_view text, size_t buffer_size) {
+  return buffer_size == 0 ? std::wstring() : std::wstring(text.substr(0, buffer_size - 1));
+}
+
+// An optional sign, then decimal digits; the number saturates at the limits of int.
+int leading_number(std::wstring_view text) {
+  const bool negative = text.starts_with(L'-');
+  if (negative || text.starts_with(L'+')) text.remove_prefix(1);
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long number = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') break;
+    number = std::min(limit, number * 10 + (c - L'0'));
+  }
+  return static_cast<int>(negative ? -number : number);
+}
+
+}  // namespace
+
+std::wstring read_profile_string(std::wstring_view file, std::wstring_view section, std::wstring_view key,
+                                 std::wstring_view default_value, size_t buffer_size) {
+  try {
+    const auto value = stored_value(file, section, key);
+    return cut(value ? std::wstring_view(*value) : default_value, buffer_size);
+  } catch (...) {
+    return {};
+  }
+}
+
+int read_profile_int(std::wstring_view file, std::wstring_view section, std::wstring_view key,
+                     int default_value) {
+  try {
+    const auto value = stored_value(file, section, key);
+    return value ? leading_number(*value) : default_value;
+  } catch (...) {
+    return default_value;
+  }
+}
+
+bool write_profile_string(std::wstring_view file, std::wstring_view section, std::wstring_view key,
+                          std::wstring_view value) {
+  return update(file, [&](IniDocument& document) {
+    document.set(section, key, value);
+    return true;
+  });
+}
+
+bool delete_profile_key(std::wstring_view file, std::wstring_view section, std::wstring_view key) {
+  return update(file, [&](IniDocument& document) { return document.remove_key(section, key); });
+}
+
+bool delete_profile_section(std::wstring_view file, std::wstring_view section) {
+  return update(file, [&](IniDocument& document) { return document.remove_section(section); });
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+
+TEST(FileSystem, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaries) {
+  TempDir dir;
+  const std::wstring from = dir.write("from.bin", "new");
+  const std::wstring to = dir.write("to.bin", "old");
+  EXPECT_FALSE(platform::copy_file(from, to, false));
+  EXPECT_EQ(platform::last_error(), EEXIST);
+  EXPECT_EQ(dir.read("to.bin"), "old");
+  EXPECT_TRUE(platform::copy_file(from, to, true));
+  EXPECT_EQ(dir.read("to.bin"), "new");
+  EXPECT_FALSE(platform::copy_file(dir.wide("missing"), to, true));
+  EXPECT_EQ(platform::last_error(), ENOENT);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2u);
+}
+
+TEST(FileSystem, CopyReplacesAnExecutableThatIsRunning) {
+  TempDir dir;
+  const std::wstring copy = dir.wide("sleeper");
+  ASSERT_TRUE(platform::copy_file(L"/bin/sleep", copy, false));
+  std::filesystem::permissions(dir.path() / "sleeper", std::filesystem::perms::owner_all);
+  const std::string exe = (dir.path() / "sleeper").string();
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("5"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  const std::wstring replacement = dir.write("replacement", "renewed");
+  EXPECT_TRUE(platform::copy_file(replacement, copy, true));
+  EXPECT_EQ(dir.read("sleeper"), "renewed");
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+TEST(FileSystem, PrimitivesReportTheSystemError) {
+  TempDir dir;
+  const std::wstring nested = dir.wide("a/b/c");
+  EXPECT_TRUE(platform::create_directories(nested));
+  EXPECT_TRUE(platform::create_directories(nested));
+  EXPECT_TRUE(platform::is_directory(nested));
+  const std::wstring file = dir.write("a/f.txt", "12345");
+  EXPECT_FALSE(platform::create_directories(file));
+  EXPECT_EQ(platform::file_size(file), 5u);
+  EXPECT_FALSE(platform::file_size(nested).has_value());
+  EXPECT_FALSE(platform::delete_file(nested));
+  EXPECT_TRUE(platform::rename_file(file, dir.wide("a/g.txt")));
+  EXPECT_FALSE(platform::file_exists(file));
+  EXPECT_FALSE(platform::delete_file(file));
+  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_TRUE(platform::delete_file(dir.wide("a/g.txt")));
+}
+
+TEST(FileSystem, WidePathsWithChineseNamesReachTheSameFile) {
+  TempDir dir;
+  const std::wstring file = dir.wide() + L"/游戏中心.txt";
+  const std::wstring copy = dir.wide() + L"/副本.txt";
+  dir.write("\xE6\xB8\xB8\xE6\x88\x8F\xE4\xB8\xAD\xE5\xBF\x83.txt", "x");
+  EXPECT_TRUE(platform::file_exists(file));
+  EXPECT_TRUE(platform::copy_file(file, copy, false));
+  EXPECT_EQ(platform::wide_path(platform::native_path(copy)), copy);
+}
+
+}  // namespace
