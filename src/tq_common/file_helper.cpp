@@ -1,0 +1,71 @@
+#include "tq_common/file_helper.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "tq_common/string_helper.h"
+#include "tq_common/xmd5.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File open_for_reading(std::wstring_view path) {
+  return File(std::fopen(platform::native_path(path).c_str(), "rb"));
+}
+
+// Feeds up to `limit` bytes to the digest until a short read. The blocks are 64 KiB: the
+// digest is the same for any block size, and 1 KiB reads cost a fifth of the throughput.
+void digest_stream(std::FILE* f, XMD5& md5, std::uint64_t limit) {
+  static constexpr size_t kBlock = 64 * 1024;
+  std::vector<unsigned char> block(kBlock);
+  while (limit > 0) {
+    const size_t want = static_cast<size_t>(std::min<std::uint64_t>(kBlock, limit));
+    const size_t got = std::fread(block.data(), 1, want, f);
+    md5.Add(block.data(), got);
+    limit -= got;
+    if (got < want) break;
+  }
+}
+
+std::wstring widen_ascii(const std::string& digits) { return {digits.begin(), digits.end()}; }
+
+}  // namespace
+
+std::string read_file(std::wstring_view path) {
+  File f = open_for_reading(path);
+  if (!f) return {};
+  const auto size = platform::file_size(path);
+  std::string bytes(size.value_or(0), '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
+  return bytes;
+}
+
+std::uint32_t get_file_size(std::wstring_view path) {
+  if (!open_for_reading(path)) return 0;
+  return static_cast<std::uint32_t>(platform::file_size(path).value_or(0));
+}
+
+std::wstring file_md5(std::wstring_view path) {
+  File f = open_for_reading(path);
+  if (!f) return {};
+  XMD5 md5;
+  digest_stream(f.get(), md5, UINT64_MAX);
+  return widen_ascii(digest_hex(md5.Finish()));
+}
+
+std::wstring file_fingerprint(std::wstring_view path, std::uint64_t max_bytes) {
+  if (path.size() < 4) return {};
+  const std::wstring name = ansi_to_wide(wide_to_ansi(path));
+  File f = open_for_reading(name);
+  if (!f) return {};
+  const std::uint64_t size = platform::file_size(name).value_or(0);
+  XMD5 md5;
+  digest_stream(f.get(), md5, std::min(max_bytes, size));
+  return widen_ascii(digest_hex(md5.Finish(), false));
+}

@@ -1,0 +1,48 @@
+#include "tq_common/xmd5.h"
+
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <new>
+
+#include "tq_common/codec_helper.h"
+#include "tq_common/string_helper.h"
+
+XMD5::XMD5() : ctx_(EVP_MD_CTX_new()) {
+  if (ctx_ == nullptr) throw std::bad_alloc();
+  Start();
+}
+
+XMD5::~XMD5() { EVP_MD_CTX_free(ctx_); }
+
+void XMD5::Start() { EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr); }
+
+void XMD5::Add(const void* bytes, size_t count) { EVP_DigestUpdate(ctx_, bytes, count); }
+
+XMD5::Digest XMD5::Finish() {
+  Digest digest{};
+  EVP_DigestFinal_ex(ctx_, digest.data(), nullptr);
+  return digest;
+}
+
+std::string digest_hex(const XMD5::Digest& digest, bool upper_case) {
+  std::string hex(digest.size() * 2, '\0');
+  hex_encode(hex.data(), hex.size(), digest.data(), digest.size());
+  return upper_case ? hex : to_lower(hex);
+}
+
+std::string md5_hex(const char* text) {
+  if (text == nullptr) return {};
+  XMD5 md5;
+  md5.Add(text, std::strlen(text));
+  return digest_hex(md5.Finish());
+}
+
+bool xmd5_hex(char out[32], const void* bytes, size_t count) {
+  if (out == nullptr || bytes == nullptr) return false;
+  XMD5 md5;
+  md5.Add(bytes, count);
+  const std::string hex = digest_hex(md5.Finish());
+  std::memcpy(out, hex.data(), hex.size());
+  return true;
+}
