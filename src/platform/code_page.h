@@ -14,6 +14,7 @@ namespace platform {
 enum class CodePage {
   Ansi,  // the system's active code page (GetACP on Windows, the locale's codeset on POSIX)
   Utf8,
+  Utf16Le,  // as Windows stores "Unicode" text files, without the byte-order mark
 };
 
 std::wstring to_wide(CodePage page, std::string_view text);

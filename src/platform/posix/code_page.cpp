@@ -33,7 +33,12 @@ std::string environment_codeset() {
 }
 
 std::string page_name(CodePage page) {
-  return page == CodePage::Utf8 ? std::string("UTF-8") : ansi_code_page();
+  switch (page) {
+    case CodePage::Utf8: return "UTF-8";
+    case CodePage::Utf16Le: return "UTF-16LE";
+    case CodePage::Ansi: break;
+  }
+  return ansi_code_page();
 }
 
 class Converter {
@@ -99,12 +104,12 @@ std::string from_wide(CodePage page, std::wstring_view text) {
   const std::string target = page_name(page);
   Converter conv(target, kWideName);
   if (!conv.valid()) return {};
-  const std::string fallback = page == CodePage::Utf8 ? std::string("\xEF\xBF\xBD") : std::string("?");
   std::string out;
   const char* in = reinterpret_cast<const char*>(text.data());
   size_t left = text.size() * sizeof(wchar_t);
   while (!conv.run(in, left, out)) {
-    out += fallback;
+    // The Unicode forms can hold the replacement character, so this never recurses twice.
+    out += page == CodePage::Ansi ? "?" : from_wide(page, std::wstring(1, kReplacement));
     in += sizeof(wchar_t);
     left -= std::min(left, sizeof(wchar_t));
   }

@@ -24,7 +24,6 @@ enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Le };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-constexpr wchar_t kReplacement = 0xFFFD;
 
 // ---- Encodings ----
 
@@ -67,47 +66,6 @@ Encoding detect(std::string_view bytes) {
   return !is_ascii(bytes) && is_utf8(bytes) ? Encoding::Utf8 : Encoding::Ansi;
 }
 
-std::wstring from_utf16le(std::string_view bytes) {
-  std::wstring text;
-  const auto unit = [&](size_t i) { return byte_at(bytes, 2 * i) | byte_at(bytes, 2 * i + 1) << 8; };
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    const unsigned first = unit(i);
-    const bool high = first >= 0xD800 && first <= 0xDBFF;
-    const unsigned second = i + 1 < units ? unit(i + 1) : 0;
-    if (high && second >= 0xDC00 && second <= 0xDFFF) {
-      text += static_cast<wchar_t>(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-      ++i;
-    } else {
-      const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
-      text += surrogate ? kReplacement : static_cast<wchar_t>(first);
-    }
-  }
-  if (bytes.size() % 2 != 0) text += kReplacement;
-  return text;
-}
-
-void append_utf16le(std::string& out, unsigned unit) {
-  out += static_cast<char>(unit & 0xFF);
-  out += static_cast<char>(unit >> 8);
-}
-
-std::string to_utf16le(std::wstring_view text) {
-  std::string out;
-  for (const wchar_t c : text) {
-    const auto code = static_cast<unsigned>(c);
-    if (code > 0x10FFFF) {
-      append_utf16le(out, kReplacement);
-    } else if (code >= 0x10000) {
-      append_utf16le(out, 0xD800 + ((code - 0x10000) >> 10));
-      append_utf16le(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      append_utf16le(out, code);
-    }
-  }
-  return out;
-}
-
 // The converters give nothing at all when they cannot be set up; that must never pass for
 // an empty file, or a rewrite would wipe it.
 template <typename To, typename From>
@@ -119,18 +77,28 @@ std::optional<To> converted(const From& from, To to) {
   return to;
 }
 
-CodePage code_page(Encoding encoding) { return encoding == Encoding::Ansi ? CodePage::Ansi : CodePage::Utf8; }
+CodePage code_page(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Ansi: return CodePage::Ansi;
+    case Encoding::Utf16Le: return CodePage::Utf16Le;
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom: break;
+  }
+  return CodePage::Utf8;
+}
+
+std::string_view bom(Encoding encoding) {
+  return encoding == Encoding::Utf16Le ? kUtf16LeBom : encoding == Encoding::Utf8Bom ? kUtf8Bom : "";
+}
 
 std::optional<std::wstring> decode(std::string_view bytes, Encoding encoding) {
-  if (encoding == Encoding::Utf16Le) return from_utf16le(bytes.substr(kUtf16LeBom.size()));
-  if (encoding == Encoding::Utf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+  bytes.remove_prefix(bom(encoding).size());
   return converted(bytes, to_wide(code_page(encoding), bytes));
 }
 
 std::optional<std::string> encode(std::wstring_view text, Encoding encoding) {
-  if (encoding == Encoding::Utf16Le) return std::string(kUtf16LeBom) + to_utf16le(text);
   auto bytes = converted(text, from_wide(code_page(encoding), text));
-  if (bytes && encoding == Encoding::Utf8Bom) bytes->insert(0, kUtf8Bom);
+  if (bytes) bytes->insert(0, bom(encoding));
   return bytes;
 }
 
