@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <random>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/ini_document.h"
 
 namespace platform {
@@ -149,48 +149,6 @@ std::optional<Profile> load(const fs::path& path) {
   return Profile{st.st_mode & 07777, encoding, std::move(*text)};
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno != EINTR) return false;
-    if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
-// A new file next to `target`, so the final rename stays within one file system. Created with
-// 0666 so that a brand-new profile gets the permissions the umask allows.
-int create_temp_sibling(const fs::path& target, std::string& temp) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temp = target.native() + ".tmp" + std::to_string(random());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool remove_and_fail(const std::string& temp) {
-  const int error = errno;
-  ::unlink(temp.c_str());
-  errno = error;
-  return false;
-}
-
-// Writes a temporary sibling in full, flushes it to disk and renames it over the target, so
-// readers and crashes only ever see the old file or the new one.
-bool replace_file(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
-  std::string temp;
-  const int fd = create_temp_sibling(target, temp);
-  if (fd < 0) return false;
-  const bool written = (!mode || ::fchmod(fd, *mode) == 0) && write_all(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written) errno = error;
-  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) return remove_and_fail(temp);
-  return true;
-}
-
 // Applies `edit` to the profile and writes it back only when the edit changed it, so a removal
 // of what is not there neither touches nor creates the file.
 template <typename Edit>
@@ -202,7 +160,7 @@ bool update(std::wstring_view file, const Edit& edit) {
     IniDocument document(profile->text);
     if (!edit(document)) return true;
     const auto bytes = encode(document.text(), profile->encoding);
-    return bytes && replace_file(path, *bytes, profile->mode);
+    return bytes && write_file_atomically(path, *bytes, profile->mode);
   } catch (...) {
     errno = ENOMEM;
     return false;
