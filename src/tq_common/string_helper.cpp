@@ -18,35 +18,53 @@ std::string wide_to_utf8(std::wstring_view text) { return platform::from_wide(Co
 std::string ansi_to_utf8(std::string_view text) { return wide_to_utf8(ansi_to_wide(text)); }
 std::string wide_to_utf8_via_ansi(std::wstring_view text) { return ansi_to_utf8(wide_to_ansi(text)); }
 
+// Most texts fit the stack buffer, which spares the measuring pass; longer ones are
+// measured and formatted whole.
+std::string vstring_format(const char* format, va_list args) {
+  char buffer[1024];
+  va_list first;
+  va_copy(first, args);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, first);
+  va_end(first);
+  if (length <= 0) return {};
+  if (static_cast<size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<size_t>(length));
+  std::string text(static_cast<size_t>(length), '\0');
+  va_list second;
+  va_copy(second, args);
+  std::vsnprintf(text.data(), text.size() + 1, format, second);
+  va_end(second);
+  return text;
+}
+
+// vswprintf cannot measure, so the room grows until the text fits; -1 with room to spare
+// means the format itself failed.
+std::wstring vwstring_format(const wchar_t* format, va_list args) {
+  std::vector<wchar_t> room(1024);
+  for (;;) {
+    va_list attempt;
+    va_copy(attempt, args);
+    const int length = std::vswprintf(room.data(), room.size(), format, attempt);
+    va_end(attempt);
+    if (length >= 0) return std::wstring(room.data(), static_cast<size_t>(length));
+    if (room.size() >= (size_t{1} << 26)) return {};
+    room.resize(room.size() * 4);
+  }
+}
+
 std::string string_format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<size_t>(length));
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-  }
+  std::string text = vstring_format(format, args);
   va_end(args);
   return text;
 }
 
 std::wstring wstring_format(const wchar_t* format, ...) {
-  // vswprintf cannot measure, so the room grows until the text fits; -1 with room to spare
-  // means the format itself failed.
-  std::vector<wchar_t> room(256);
-  for (;;) {
-    va_list args;
-    va_start(args, format);
-    const int length = std::vswprintf(room.data(), room.size(), format, args);
-    va_end(args);
-    if (length >= 0) return std::wstring(room.data(), static_cast<size_t>(length));
-    if (room.size() >= (size_t{1} << 26)) return {};
-    room.resize(room.size() * 4);
-  }
+  va_list args;
+  va_start(args, format);
+  std::wstring text = vwstring_format(format, args);
+  va_end(args);
+  return text;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Text conversions and small text operations. None of them logs or throws: a failure gives
 // an empty result.
+#include <cstdarg>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ std::string wide_to_utf8_via_ansi(std::wstring_view text);
 // Wide formats take wide strings as %ls (the portable spelling).
 std::string string_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::wstring wstring_format(const wchar_t* format, ...);
+// The same over an argument list (left untouched, so the caller may use it again).
+std::string vstring_format(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+std::wstring vwstring_format(const wchar_t* format, va_list args);
 
 // Copies with ASCII letters mapped; every other byte, UTF-8 included, stays as it is.
 std::string to_lower(std::string_view text);

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <clocale>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -53,6 +56,10 @@ class Converter {
 
   bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
+  void reset() {
+    if (valid()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+
   // Converts as much as possible; returns false on an invalid or unrepresentable sequence
   // (EILSEQ) or a truncated one at the end (EINVAL), with `in` left at that sequence.
   bool run(const char*& in, size_t& in_left, std::string& out) {
@@ -71,6 +78,16 @@ class Converter {
   iconv_t cd_;
 };
 
+// Opening a converter costs far more than a short conversion, so each thread keeps the ones it
+// has used; each use starts from the initial shift state.
+Converter& converter(const std::string& to, const std::string& from) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+  auto& slot = cache[{to, from}];
+  if (!slot) slot = std::make_unique<Converter>(to, from);
+  slot->reset();
+  return *slot;
+}
+
 void append_wide(std::string& out, wchar_t c) {
   out.append(reinterpret_cast<const char*>(&c), sizeof c);
 }
@@ -85,7 +102,7 @@ void set_ansi_code_page(std::string name) { ansi_override() = std::move(name); }
 
 std::wstring to_wide(CodePage page, std::string_view text) {
   if (text.empty()) return {};
-  Converter conv(kWideName, page_name(page));
+  Converter& conv = converter(kWideName, page_name(page));
   if (!conv.valid()) return {};
   std::string bytes;
   const char* in = text.data();
@@ -102,7 +119,7 @@ std::wstring to_wide(CodePage page, std::string_view text) {
 std::string from_wide(CodePage page, std::wstring_view text) {
   if (text.empty()) return {};
   const std::string target = page_name(page);
-  Converter conv(target, kWideName);
+  Converter& conv = converter(target, kWideName);
   if (!conv.valid()) return {};
   std::string out;
   const char* in = reinterpret_cast<const char*>(text.data());
