@@ -35,6 +35,11 @@ std::optional<std::wstring> process_command_line(ProcessId pid);
 std::optional<ProcessId> start_process(const std::wstring& application, const std::vector<std::wstring>& args,
                                        const std::wstring& working_dir);
 
+// Enables or disables this process's right to reach other users' processes (the debug
+// privilege on Windows). POSIX has no such switch: what root may do it always may, so the
+// call has nothing to change and succeeds.
+bool adjust_debug_privilege(bool enable);
+
 // True when the process exists and this process may terminate it.
 bool can_terminate_process(ProcessId pid);
 // Ends the process at once, as TerminateProcess does (SIGKILL on POSIX).

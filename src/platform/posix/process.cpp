@@ -170,6 +170,8 @@ std::optional<ProcessId> start_process(const std::wstring& application, const st
   return static_cast<ProcessId>(pid);
 }
 
+bool adjust_debug_privilege(bool /*enable*/) { return true; }
+
 bool can_terminate_process(ProcessId pid) {
   const auto target = to_pid(pid);
   return target && kill(*target, 0) == 0;
