@@ -1,0 +1,20 @@
+#pragma once
+// The waits the launcher fixes, in one place. Production keeps the defaults; tests shorten them
+// through set_wait_settings so that nothing sleeps for real.
+#include <chrono>
+
+struct WaitSettings {
+  std::chrono::milliseconds retry_pause{3000};         // before the second attempt of a request
+  std::chrono::seconds request_limit{5};               // whole-transfer limit of small requests
+  std::chrono::milliseconds final_launch_delay{1000};  // after the update, before the next program
+  std::chrono::milliseconds client_exit_poll{1000};    // between checks for clients still running
+  int client_exit_polls = 10;                          // checks before the update goes on anyway
+  std::chrono::milliseconds hardware_query_limit{1000};
+  std::chrono::milliseconds report_spacing{100};  // between two queued reports
+};
+
+const WaitSettings& wait_settings();
+
+// Test seam: every later wait_settings() returns `settings`. Set it before the threads that
+// read it start.
+void set_wait_settings(const WaitSettings& settings);
