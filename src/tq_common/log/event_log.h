@@ -7,6 +7,8 @@
 // One process-wide object, created on first access. Init fills its tables once, after the
 // service configuration is loaded (the URLs carry the environment's host); afterwards they are
 // only read, so both entry points may run on any thread without a lock.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,12 +29,25 @@ class EventLog {
   void CurlRspEvent(std::string_view url, std::string_view response, const char* key, int code);
 
  private:
+  // Looks a URL up without copying it into a string first.
+  struct UrlHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view url) const noexcept { return std::hash<std::string_view>{}(url); }
+  };
+  template <typename Value>
+  using UrlMap = std::unordered_map<std::string, Value, UrlHash, std::equal_to<>>;
+
   EventLog() = default;
   ~EventLog() = default;
 
+  std::string UrlName(std::string_view url) const;
+  std::string ResultName(int code) const;
+  std::string StepName(int step) const;
+  std::string ExtraText(int kind, const std::string& body) const;
+
   bool enabled_ = true;
-  std::unordered_map<std::string, std::string> url_names_;  // full URL → description
-  std::unordered_map<int, std::string> result_names_;       // result code → description
-  std::unordered_map<int, std::string> step_names_;         // login step → description
-  std::unordered_map<std::string, int> url_kinds_;          // full URL → event kind
+  UrlMap<std::string> url_names_;                      // full URL → description
+  std::unordered_map<int, std::string> result_names_;  // result code → description
+  std::unordered_map<int, std::string> step_names_;    // login step → description
+  UrlMap<int> url_kinds_;                              // full URL → event kind
 };

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "tq_common/log/event_log.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/string_helper.h"
@@ -15,7 +16,7 @@ void enable_file_log(bool plain_allowed, const wchar_t* module_path, bool always
   const std::wstring title = get_file_title(module);
   const std::wstring directory = log_directory(module_path);
   platform::create_directories(directory);
-  // The request event log's process-wide object and its tables are set up here.
+  EventLog::Get().Init();
   g_logger = new FileLogger(title, join_path(directory, title + L"_log"), module_path != nullptr ? module : L"");
   g_logger->SetLevelByName(L"all");
   if (always_encipher || !plain_allowed) g_logger->EnableCipher();

@@ -1,0 +1,140 @@
+#include "tq_common/curl/curl_downloader_new.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/file_system.h"
+#include "tq_common/curl/curl_handles.h"
+#include "tq_common/curl/trusted_roots.h"
+#include "tq_common/log/file_logger.h"
+#include "tq_common/string_helper.h"
+
+namespace {
+
+using Easy = http_helper::EasyHandle;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// What libcurl's progress function gets to see.
+struct Transfer {
+  void* context;
+  CurlDownloader* downloader;
+  CURL* handle;
+  DownloadProgressCallback callback;
+};
+
+// A short write (a full disk) returns fewer bytes than offered, which ends the transfer with
+// libcurl's write error; the .part file keeps what was written.
+size_t append_to_file(char* data, size_t size, size_t count, void* file) {
+  return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+int report_progress(void* data, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+  const auto* transfer = static_cast<Transfer*>(data);
+  if (transfer->downloader->IsCancelled()) return 1;
+  curl_off_t speed = 0;
+  curl_easy_getinfo(transfer->handle, CURLINFO_SPEED_DOWNLOAD_T, &speed);
+  if (transfer->callback == nullptr || total <= 0) return 0;
+  const std::int64_t resumed = transfer->downloader->ResumeByte();
+  transfer->callback(transfer->context, total + resumed, done + resumed, std::int64_t{speed});
+  return 0;
+}
+
+void log_curl_error(CURLcode code) {
+  LOG_WRITE_W(log_level::kError, L"error:%d:%ls", static_cast<int>(code),
+              utf8_to_wide(std::string(curl_easy_strerror(code)).substr(0, 99)).c_str());
+}
+
+}  // namespace
+
+CurlDownloader::~CurlDownloader() { cancel_ = true; }
+
+int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& target, void* context,
+                                 DownloadProgressCallback callback) {
+  const std::wstring part = target + L".part";
+  int result = kPreparationFailed;
+  cancel_ = false;
+  resume_byte_ = 0;
+  file_length_ = GetDownloadFileLength(url);
+  if (file_length_ < 0) {
+    LOG_WRITE_W(log_level::kError, L"getDownloadFileLength error");
+    return result;
+  }
+  const Easy curl(curl_easy_init());
+  if (!curl) {
+    LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
+    return result;
+  }
+  File file(std::fopen(platform::native_path(part).c_str(), "ab+"));
+  if (!file) return result;
+  // Unbuffered, so a short write (a full disk) shows at once as a short count to libcurl
+  // instead of surfacing, unseen, when a buffer is flushed at the end.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+
+  Transfer transfer{context, this, curl.get(), callback};
+  int options = curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_file);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, file.get());
+  options |= curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, report_progress);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+  options |= http_helper::apply_trusted_roots(curl.get());
+  // The size is read whole (64 bits), so a .part file of 2 GiB or more resumes too.
+  resume_byte_ = static_cast<std::int64_t>(platform::file_size(part).value_or(0));
+  if (resume_byte_ > 0) {
+    LOG_WRITE_W(log_level::kError, L"resume_byte_ = %lld", static_cast<long long>(resume_byte_));
+    options |= curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resume_byte_));
+  }
+  if (options != 0) return result;
+
+  result = curl_easy_perform(curl.get());
+  if (result != CURLE_OK) {
+    log_curl_error(static_cast<CURLcode>(result));
+    if (result == CURLE_HTTP_RETURNED_ERROR) {
+      long status = 0;
+      curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+      LOG_WRITE_W(log_level::kError, L"HTTP error code:%d", static_cast<int>(status));
+    }
+  }
+  file.reset();
+  // One rename replaces the target, so there is never a moment without it.
+  if (result == CURLE_OK) platform::rename_file(part, target);
+  return result;
+}
+
+double CurlDownloader::GetDownloadFileLength(const std::string& url) {
+  const Easy curl(curl_easy_init());
+  if (!curl) {
+    LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
+    return -1.0;
+  }
+  int options = curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  options |= curl_easy_setopt(curl.get(), CURLOPT_HEADER, 1L);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discard);
+  options |= http_helper::apply_trusted_roots(curl.get());
+  if (options != 0) {
+    LOG_WRITE_W(log_level::kError, L"curl_easy_setopt error");
+    return -1.0;
+  }
+  const CURLcode code = curl_easy_perform(curl.get());
+  if (code != CURLE_OK) {
+    log_curl_error(code);
+    return -1.0;
+  }
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+    LOG_WRITE_W(log_level::kError, L"curl_easy_getinfo error");
+    return -1.0;
+  }
+  return static_cast<double>(length);
+}

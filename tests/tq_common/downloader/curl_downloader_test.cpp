@@ -1,0 +1,197 @@
+#include "tq_common/curl/curl_downloader_new.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "tq_common/curl/trusted_roots.h"
+#include "tq_common/log/file_logger.h"
+#include "update_server.h"
+
+namespace {
+
+using update_server::ServerConfig;
+using update_server::UpdateServer;
+
+std::string payload(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+  return bytes;
+}
+
+struct Progress {
+  std::vector<std::pair<std::int64_t, std::int64_t>> calls;  // (total, done)
+  CurlDownloader* cancel_at_first_byte = nullptr;
+
+  static void Record(void* context, std::int64_t total, std::int64_t done, std::int64_t) {
+    auto* self = static_cast<Progress*>(context);
+    self->calls.emplace_back(total, done);
+    if (self->cancel_at_first_byte != nullptr && done > 0) self->cancel_at_first_byte->Cancel();
+  }
+};
+
+// A release directory with one file served by the local service, and a download target.
+class Downloader : public ::testing::Test {
+ protected:
+  static constexpr size_t kSize = 256 * 1024;
+
+  void SetUp() override {
+    release_.write("release/game.bin", bytes_);
+    Configure("{}");
+    ASSERT_TRUE(server_.Start());
+    url_ = server_.HttpBase() + "game.bin";
+  }
+
+  // Sets the faults of "/game.bin" (a JSON object of switches).
+  void Configure(const std::string& faults) {
+    std::string error;
+    auto config = ServerConfig::Parse(R"({"faults": {"/game.bin": )" + faults + "}}", release_.path(), error);
+    ASSERT_TRUE(config) << error;
+    server_.SetConfig(std::move(*config));
+  }
+
+  int Download(Progress* progress = nullptr) {
+    return downloader_.DownloadFile(url_, target_, progress, progress ? &Progress::Record : nullptr);
+  }
+
+  std::vector<update_server::RecordedRequest> Gets() const {
+    std::vector<update_server::RecordedRequest> gets;
+    for (auto& request : const_cast<UpdateServer&>(server_).Record().ForPath("/game.bin"))
+      if (request.method == "GET") gets.push_back(request);
+    return gets;
+  }
+
+  const std::string bytes_ = payload(kSize);
+  test_support::TempDir release_;
+  test_support::TempDir dir_;
+  UpdateServer server_;
+  CurlDownloader downloader_;
+  std::string url_;
+  std::wstring target_ = dir_.wide("game.bin");
+};
+
+TEST_F(Downloader, SuccessReplacesTheTargetAndRemovesThePart) {
+  dir_.write("game.bin", "old contents");
+  Progress progress;
+  EXPECT_EQ(Download(&progress), 0);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+  ASSERT_FALSE(progress.calls.empty());
+  EXPECT_EQ(progress.calls.back(), std::make_pair(std::int64_t{kSize}, std::int64_t{kSize}));
+}
+
+TEST_F(Downloader, ResumesFromThePartWithARangeAndCountsTheEarlierBytes) {
+  dir_.write("game.bin.part", bytes_.substr(0, 1000));
+  Progress progress;
+  EXPECT_EQ(Download(&progress), 0);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+  const auto gets = Gets();
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].Header("Range"), "bytes=1000-");
+  ASSERT_FALSE(progress.calls.empty());
+  // Totals and counts include the 1000 bytes of the earlier attempt, and the callback is
+  // never called before the total is known.
+  for (const auto& [total, done] : progress.calls) {
+    EXPECT_EQ(total, std::int64_t{kSize});
+    EXPECT_GE(done, 1000);
+  }
+  EXPECT_EQ(progress.calls.back().second, std::int64_t{kSize});
+}
+
+TEST_F(Downloader, NoContentLengthMeansNoDownloadAtAll) {
+  Configure(R"({"omit_content_length": true})");
+  dir_.write("game.bin", "old");
+  EXPECT_EQ(Download(), CurlDownloader::kPreparationFailed);
+  EXPECT_TRUE(Gets().empty());
+  EXPECT_EQ(dir_.read("game.bin"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+}
+
+TEST_F(Downloader, HttpErrorGives22WithTwoErrorLinesAndKeepsTheTarget) {
+  test_support::TempDir logs;
+  FileLogger logger(L"dl", logs.wide("dl_log"), logs.wide("module"));
+  logger.SetLevelByName(L"all");
+  g_logger = &logger;
+  dir_.write("game.bin", "old");
+  url_ = server_.HttpBase() + "missing.bin";
+  EXPECT_EQ(Download(), CURLE_HTTP_RETURNED_ERROR);
+  g_logger = nullptr;
+  EXPECT_EQ(dir_.read("game.bin"), "old");
+
+  std::string text;
+  for (const auto& file : std::filesystem::directory_iterator(logs.path())) text += logs.read(file.path().filename().string());
+  EXPECT_NE(text.find("[CurlDownloader::DownloadFile]"), std::string::npos) << text;
+  EXPECT_NE(text.find("] error:22:" + std::string(curl_easy_strerror(CURLE_HTTP_RETURNED_ERROR)) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("] HTTP error code:404\n"), std::string::npos) << text;
+}
+
+TEST_F(Downloader, ServerIgnoringTheRangeGives33AndLeavesThePart) {
+  Configure(R"({"ignore_range": true})");
+  dir_.write("game.bin.part", bytes_.substr(0, 1000));
+  EXPECT_EQ(Download(), CURLE_RANGE_ERROR);
+  EXPECT_EQ(dir_.read("game.bin.part"), bytes_.substr(0, 1000));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
+}
+
+TEST_F(Downloader, DroppedConnectionResumesToTheExactFile) {
+  Configure(R"({"drop_after": 100000})");
+  EXPECT_NE(Download(), 0);
+  EXPECT_EQ(dir_.read("game.bin.part"), bytes_.substr(0, 100000));
+  Configure("{}");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, CancelEndsTheTransferWith42AndALaterCallRunsNormally) {
+  Configure(R"({"stall_after": 4096, "stall_ms": 20000})");
+  Progress progress;
+  progress.cancel_at_first_byte = &downloader_;
+  EXPECT_EQ(Download(&progress), CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+  Configure("{}");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, FullDiskEndsWithAWriteErrorAndKeepsWhatWasWritten) {
+  // The file-size limit stands in for a full disk: writes past it fail (SIGXFSZ ignored).
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limit = old;
+  limit.rlim_cur = 50000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const int result = Download();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(result, CURLE_WRITE_ERROR);
+  EXPECT_EQ(dir_.read("game.bin.part"), bytes_.substr(0, 50000));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
+}
+
+TEST_F(Downloader, HttpsNeedsACertificateThatChainsToTheTrustedRoots) {
+  url_ = server_.HttpsBase() + "game.bin";
+  http_helper::set_trusted_roots_file(std::wstring());  // the system store knows nothing of ours
+  EXPECT_EQ(Download(), CurlDownloader::kPreparationFailed);
+  ASSERT_TRUE(server_.Authority()->WriteCertificateFile(dir_.path() / "cacert.pem"));
+  http_helper::set_trusted_roots_file(dir_.wide("cacert.pem"));
+  EXPECT_EQ(Download(), 0);
+  http_helper::set_trusted_roots_file(std::nullopt);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, LengthOfTheFileOrMinusOne) {
+  EXPECT_EQ(downloader_.GetDownloadFileLength(url_), static_cast<double>(kSize));
+  Configure(R"({"omit_content_length": true})");
+  EXPECT_EQ(downloader_.GetDownloadFileLength(url_), -1.0);
+  EXPECT_EQ(downloader_.GetDownloadFileLength("http://127.0.0.1:1/none"), -1.0);
+}
+
+}  // namespace
