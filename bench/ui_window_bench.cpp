@@ -1,0 +1,102 @@
+// The window toolkit's costs: the CPU a headless window uses over a stretch of real time while
+// the launch page's progress timer and frame animation run (with a worker handing over byte
+// counts ten times a second), and the time to draw one whole 730 x 500 update page at 100 %
+// and at 200 %.
+// Usage: ui_window_bench [seconds of animation, default 10] [frames to draw, default 200]
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "ui/backend/headless_backend.h"
+#include "ui/controls/rich_edit.h"
+#include "ui/controls/tab_layout.h"
+#include "ui/window/toolkit.h"
+#include "ui/window/window_base.h"
+#include "vexa_launcher/wnd/controls/dui_callback.h"
+#include "vexa_launcher/wnd/controls/frame_image_ui.h"
+#include "vexa_launcher/wnd/controls/launch_progress_ui.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchWindow : public ui::WindowBase {
+ protected:
+  std::wstring GetWindowClassName() const override { return L"BenchWindow"; }
+  std::wstring GetSkinFile() override { return L"layout/MainWnd.xml"; }
+  int GetResourceID() const override { return 129; }
+  std::unique_ptr<ui::Control> CreateControl(std::wstring_view name) override { return callback_.CreateControl(name); }
+
+ private:
+  CDuiCallback callback_;
+};
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void animation_cpu(int seconds) {
+  BenchWindow window;
+  if (!window.Create(nullptr, L"bench")) std::exit(1);
+  static_cast<ui::TabLayout*>(window.GetPaintManager().FindControl(L"MainTab"))->SelectItem(1);
+  window.ResizeClient(180, 180);
+  window.ShowWindow();
+  auto* frame = static_cast<FrameImageUI*>(window.GetPaintManager().FindControl(L"launch_frame"));
+  auto* bar = static_cast<LaunchProgressUI*>(window.GetPaintManager().FindControl(L"launch_progress"));
+  frame->CenterInWindow();
+  frame->Play(true);
+  bar->BindLabel();
+  bar->Start();
+  std::atomic<bool> running{true};
+  std::jthread worker([&] {
+    for (std::int64_t done = 0; running; done += 1 << 20) {
+      bar->SetBytes(std::int64_t{1} << 40, done);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  const double cpu_before = cpu_seconds();
+  const auto start = Clock::now();
+  ui::Toolkit::Get().RunFor(std::chrono::seconds(seconds));
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = cpu_seconds() - cpu_before;
+  running = false;
+  std::printf("launch page, %d s of animation   %.2f %% of one core (%.3f s CPU in %.2f s)\n", seconds,
+              100.0 * cpu / wall, cpu, wall);
+}
+
+void full_frame(int dpi, int frames) {
+  BenchWindow window;
+  if (!window.Create(nullptr, L"bench")) std::exit(1);
+  window.GetPaintManager().SetDPI(dpi);
+  static_cast<ui::RichEdit*>(window.GetPaintManager().FindControl(L"content"))
+      ->SetText(L"本次更新内容：\n1. 新增好友在线状态提醒；\n2. 优化大厅加载速度；\n3. 修复语音聊天无声音的问题。");
+  window.ShowWindow();
+  const ui::Size size = window.GetClientSize();
+  const auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    window.GetPaintManager().Invalidate({0, 0, size.cx, size.cy});
+    window.PaintPending();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+  std::printf("update page %4d x %-4d (%3d %%)  %.2f ms per whole frame\n", size.cx, size.cy,
+              window.GetPaintManager().GetScale(), ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
+  ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
+  full_frame(96, frames);
+  full_frame(192, frames);
+  animation_cpu(seconds);
+  return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the toolkit needs from a window system. A backend makes native windows that show a
+// window's canvas and report mouse input and close requests to their client, tells the
+// screen's size and DPI, keeps the time, and lets the message loop sleep until something
+// happens: native input, a Wake from any thread, or a deadline.
+//
+// Two backends exist: X11 (a real window on the display) and headless (windows exist only as
+// their canvases; tests inject input and time is virtual). Only Wake may be called from a
+// thread other than the loop's.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/core/mouse_input.h"
+#include "ui/core/timer_queue.h"
+#include "ui/geometry.h"
+#include "ui/render/canvas.h"
+
+namespace ui {
+
+class NativeWindow;
+
+struct NativeWindowOptions {
+  std::wstring class_name;
+  std::wstring title;
+  Size size;  // client size in device pixels
+  bool transparent = false;
+  const NativeWindow* owner = nullptr;  // a dialog's owner window
+};
+
+// The receiver of a native window's reports: the toolkit's window.
+class NativeWindowClient {
+ public:
+  virtual void OnNativeMouse(const MouseInput& input) = 0;
+  virtual void OnNativeCloseRequest() = 0;
+  // The system lost the window's pixels; the client presents its canvas again.
+  virtual void OnNativeExpose() = 0;
+
+ protected:
+  ~NativeWindowClient() = default;
+};
+
+// A window of the system, created hidden, gone when destroyed.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual void SetSize(Size size) = 0;
+  virtual void Move(Point top_left) = 0;
+  virtual Rect GetScreenRect() const = 0;
+  virtual void Show(bool show) = 0;
+  virtual bool IsShown() const = 0;
+  // Raises the window and gives it the keyboard focus.
+  virtual void Activate() = 0;
+  virtual void Minimize() = 0;
+  virtual void SetResizable(bool resizable) = 0;
+  // Copies `rect` of the canvas (the window's size) to the screen.
+  virtual void Present(const Canvas& canvas, const Rect& rect) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
+                                                           NativeWindowClient& client) = 0;
+  virtual Size ScreenSize() const = 0;
+  virtual int ScreenDpi() const = 0;
+  virtual TimePoint Now() const = 0;
+  // Delivers the native input that arrived to the windows' clients.
+  virtual void DispatchEvents() = 0;
+  // Returns when native input arrived, Wake was called, or the deadline passed (no deadline:
+  // no time limit). A Wake that came before the call counts.
+  virtual void Wait(std::optional<TimePoint> deadline) = 0;
+  // Any thread: ends the current or next Wait.
+  virtual void Wake() = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#pragma once
+// A backend without a display. Its windows exist only as the canvases the toolkit paints (the
+// same pixels a person would see on X11); tests drive them through HeadlessWindow: they inject
+// mouse input and close requests, and read the window's place and state.
+//
+// Time is virtual by default: a Wait with a deadline moves the clock to the deadline at once,
+// so running the loop for ten seconds of timers takes no real time. A Wait without a deadline
+// blocks for real until a Wake (a post from another thread). In real time (benchmarks) Wait
+// sleeps until the deadline or a Wake, as a real backend does.
+#include <condition_variable>
+#include <mutex>
+
+#include "ui/backend/backend.h"
+
+namespace ui {
+
+class HeadlessWindow : public NativeWindow {
+ public:
+  HeadlessWindow(const NativeWindowOptions& options, NativeWindowClient& client);
+
+  void SetSize(Size size) override { rect_ = Rect::FromSize({rect_.left, rect_.top}, size); }
+  void Move(Point top_left) override { rect_ = Rect::FromSize(top_left, rect_.GetSize()); }
+  Rect GetScreenRect() const override { return rect_; }
+  void Show(bool show) override { shown_ = show; }
+  bool IsShown() const override { return shown_; }
+  void Activate() override { active_ = true; }
+  void Minimize() override { minimized_ = true; }
+  void SetResizable(bool resizable) override { resizable_ = resizable; }
+  // The canvas is all there is to show: nothing to copy.
+  void Present(const Canvas&, const Rect&) override {}
+
+  // Test input, delivered at once. Points are in the window's client area.
+  void Inject(const MouseInput& input) { client_.OnNativeMouse(input); }
+  void MoveMouse(Point pt);
+  // Moves the pointer to `pt`, presses and releases the left button there.
+  void Click(Point pt);
+  void RequestClose() { client_.OnNativeCloseRequest(); }
+
+  const NativeWindowOptions& Options() const { return options_; }
+  bool IsActive() const { return active_; }
+  bool IsMinimized() const { return minimized_; }
+  bool IsResizable() const { return resizable_; }
+
+ private:
+  MouseInput At(MouseInput::Kind kind, Point pt) const;
+
+  NativeWindowOptions options_;
+  NativeWindowClient& client_;
+  Rect rect_;
+  bool shown_ = false;
+  bool active_ = false;
+  bool minimized_ = false;
+  bool resizable_ = true;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  enum class Clock { kVirtual, kReal };
+
+  explicit HeadlessBackend(Clock clock = Clock::kVirtual, Size screen = {1920, 1080}, int dpi = 96);
+
+  void SetScreen(Size screen, int dpi) {
+    screen_ = screen;
+    dpi_ = dpi;
+  }
+
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
+                                                   NativeWindowClient& client) override;
+  Size ScreenSize() const override { return screen_; }
+  int ScreenDpi() const override { return dpi_; }
+  TimePoint Now() const override;
+  void DispatchEvents() override {}
+  void Wait(std::optional<TimePoint> deadline) override;
+  void Wake() override;
+
+ private:
+  const Clock clock_;
+  Size screen_;
+  int dpi_;
+  TimePoint virtual_now_;
+  std::mutex lock_;
+  std::condition_variable woken_signal_;
+  bool woken_ = false;
+};
+
+}  // namespace ui

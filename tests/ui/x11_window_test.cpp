@@ -1,0 +1,133 @@
+// A real window on an X server of its own (Xvfb), clicked with xdotool and captured.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "support/temp_dir.h"
+#include "test_window.h"
+#include "ui/backend/x11_backend.h"
+
+namespace ui_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Spawns a program found on the search path with exactly `args`; 0 when it cannot start.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text(extra_env);
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env_text.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+// An X server for one test, on a display number it picks itself (-displayfd writes it once the
+// server accepts clients, so nothing has to poll for it); stopped at the end.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    char c = 0;
+    while (pid_ != 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number_ += c;
+    ::close(fds[0]);
+  }
+  ~Xvfb() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Started() const { return pid_ != 0 && !number_.empty(); }
+  std::string Display() const { return ":" + number_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string number_;
+};
+
+int run_to_end(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(X11Window, ClickedButtonReachesTheWindowAndTheCaptureShowsIt) {
+  Xvfb xvfb;
+  if (!xvfb.Started()) GTEST_SKIP() << "Xvfb is not installed: no X server for the window test";
+  auto opened = ui::X11Backend::Open(xvfb.Display());
+  ASSERT_NE(opened, nullptr);
+  ui::X11Backend* x11 = opened.get();
+  ui::Toolkit::UseBackend(std::move(opened));
+  test_support::TempDir dir;
+  {
+    TestWindow dialog(dialog_hooks());
+    ASSERT_TRUE(dialog.Create(nullptr, L"update_failed_wnd"));
+    dialog.CenterWindow();
+    dialog.ShowWindow();
+    dialog.on_click = [](const std::wstring&) { ui::Toolkit::Get().Quit(1); };
+    const ui::Rect screen = dialog.GetWindowRect();
+    EXPECT_EQ(screen, (ui::Rect{348, 294, 676, 474}));
+    const ui::Point button = dialog.CentreOf(L"retry_btn");
+    const pid_t xdotool = spawn({"xdotool", "mousemove", std::to_string(screen.left + button.x),
+                                 std::to_string(screen.top + button.y), "click", "1"},
+                                {"DISPLAY=" + xvfb.Display()});
+    ASSERT_NE(xdotool, 0) << "xdotool is not installed";
+    ASSERT_EQ(run_to_end(xdotool), 0);
+    // The click is queued at the server by now; the loop ends when it reaches the button.
+    EXPECT_EQ(ui::Toolkit::Get().RunFor(10s), 1);
+    EXPECT_EQ(dialog.clicks, std::vector<std::wstring>{L"retry_btn"});
+
+    dialog.PaintPending();
+    const std::wstring shot = dir.wide("x11_failed_dialog.png");
+    ASSERT_TRUE(x11->CaptureWindow(*dialog.GetNativeWindow(), shot));
+    if (const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR"))
+      std::filesystem::copy_file(platform::native_path(shot), std::filesystem::path(keep) / "x11_failed_dialog.png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(platform::native_path(shot).c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(png), 328);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 180);
+    // What the screen shows is what the window drew: its ground, and the hovered button.
+    cairo_surface_flush(png);
+    auto pixel = [&](ui::Point p) {
+      const auto* row = cairo_image_surface_get_data(png) + p.y * cairo_image_surface_get_stride(png);
+      return reinterpret_cast<const std::uint32_t*>(row)[p.x] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixel({5, 5}), 0x263040u);
+    EXPECT_EQ(pixel({button.x - 48, button.y - 9}), dialog.GetCanvas().PixelAt({button.x - 48, button.y - 9}) & 0xFFFFFFu);
+    cairo_surface_destroy(png);
+  }
+  // The display goes before its server.
+  ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>());
+}
+
+}  // namespace
+}  // namespace ui_test
