@@ -1,6 +1,7 @@
 #pragma once
 // File primitives over wide paths. Each failing call leaves the system's error code as the
 // last error (errno on POSIX, GetLastError on Windows), so callers can log it.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,8 +32,20 @@ bool delete_file(std::wstring_view path);
 // Copies through a temporary sibling that is renamed into place, so the target is never
 // torn and a running executable can be replaced. Without `replace`, an existing target fails.
 bool copy_file(std::wstring_view from, std::wstring_view to, bool replace);
+// Deletes the file once no process uses it any more, without waiting for that: the update
+// copy of the launcher asks for its own file this way just before it ends. On POSIX a running
+// file can be unlinked at once; the deletion is still handed to a detached `rm -f --`, started
+// with an argument vector (never a shell), as Windows hands it to a command processor.
+void delete_file_when_free(std::wstring_view path);
 // Renames, replacing an existing target file.
 bool rename_file(std::wstring_view from, std::wstring_view to);
 std::optional<std::uint64_t> file_size(std::wstring_view path);
+
+// The permission bits of a file, in POSIX form (0755, ...); Windows keeps only the owner's
+// write bit, as the read-only attribute.
+std::optional<unsigned> file_permissions(std::wstring_view path);
+bool set_file_permissions(std::wstring_view path, unsigned mode);
+// Sets the file's last-modified (and last-access) time.
+bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified);
 
 }  // namespace platform

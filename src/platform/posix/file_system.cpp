@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "platform/code_page.h"
+#include "platform/process.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -69,6 +71,10 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
   return fail(ec);
 }
 
+void delete_file_when_free(std::wstring_view path) {
+  start_process(L"", {L"rm", L"-f", L"--", std::wstring(path)}, L"");
+}
+
 bool rename_file(std::wstring_view from, std::wstring_view to) {
   return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
 }
@@ -81,6 +87,25 @@ std::optional<std::uint64_t> file_size(std::wstring_view path) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<unsigned> file_permissions(std::wstring_view path) {
+  struct stat st {};
+  if (::stat(native_path(path).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+bool set_file_permissions(std::wstring_view path, unsigned mode) {
+  return ::chmod(native_path(path).c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified) {
+  const auto since_epoch = modified.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds.count());
+  times[0].tv_nsec = times[1].tv_nsec = static_cast<long>((since_epoch - seconds) / std::chrono::nanoseconds(1));
+  return ::utimensat(AT_FDCWD, native_path(path).c_str(), times, 0) == 0;
 }
 
 }  // namespace platform

@@ -1,0 +1,201 @@
+#pragma once
+// LauncherCoreWrapper, the launcher's update engine. It asks the version service whether an
+// update is due, turns the update list into the set of files to fetch, and keeps its persisted
+// state in config\config.ini beside the executable. The process holds exactly one: the front
+// end derives from it, overrides two of its virtual operations and owns it for the life of the
+// process.
+//
+// Life of the object: construction leaves every field empty (status_ -1, the downloader idle);
+// InitSettings, called once before anything else, fixes the settings and the paths for the
+// rest of the process and creates the update and config directories; then any number of update
+// attempts follow, each beginning with ResetUpdate (CheckUpdate runs it itself).
+//
+// Threads: everything here runs on the main thread. A worker thread, once there is one, only
+// reads the settings and the list and writes done_bytes_, error_desc_ and (through
+// OnUpdateStatus) status_; ResetUpdate joins it before clearing anything, and no lock guards
+// the fields. The destructor cancels the downloader's transfer and joins a worker that still
+// runs (the owner must have let it end before).
+//
+// Results: the update query and the list give the codes 0 (nothing to fetch), 1 (files to
+// fetch and the installation flagged as installed: a regular update), 3 (files to fetch), and
+// the error codes 5 (version query failed), 6 (list download failed), 7 (version reply not
+// JSON), 8 (list not usable XML), 9 (exception in the list handling). No operation throws.
+//
+// Outside input is taken in its safe form: an update-list item whose name is absolute, carries
+// a drive prefix or climbs out with ".." is dropped like an item with an empty name (it could
+// otherwise write or delete files outside the installation, or anywhere below the drive root),
+// and so is an item with a negative size (it would hide the bytes of the other items). Server
+// text is logged only as the argument of a "%s".
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher_core/update_item.h"
+#include "tq_common/curl/curl_downloader_new.h"
+
+namespace Json {
+class Value;
+}
+
+class LauncherCoreWrapper {
+ public:
+  LauncherCoreWrapper();
+  virtual ~LauncherCoreWrapper();
+  LauncherCoreWrapper(const LauncherCoreWrapper&) = delete;
+  LauncherCoreWrapper& operator=(const LauncherCoreWrapper&) = delete;
+
+  // The virtual operations, in their slot order.
+
+  // Copies the running executable (self_path_) to update_exe_path_, replacing a leftover, and
+  // starts the copy with GetUpdateProcessArgs() as its whole command line and our working
+  // directory. True when the copy runs; otherwise logs "RenameLaunch FAILED[%d]" at FATAL
+  // with the system's error, deletes the copy and returns false.
+  virtual bool RenameLaunch();
+  // The header block of the version query: ServiceConfig's signed block for product_type_,
+  // then the lines "version:<version_>" and "platform:<product_id_>", each ending in CR LF.
+  virtual std::string GetVersionHeader() const;
+  // The worker's status notifications (1000 progress, 1001 failed, 1003 finished) with the
+  // current file's total and received bytes and the speed. Does nothing here; an override
+  // must store the code in status_ before anything else.
+  virtual void OnUpdateStatus(std::int32_t code, std::int64_t file_total, std::int64_t file_done,
+                              std::int64_t speed);
+  // The command line of the update copy; empty here.
+  virtual std::wstring GetUpdateProcessArgs() const;
+  // Called after the two package filters have narrowed the list; does nothing here.
+  virtual void OnUpdateListFiltered();
+
+  // Settings and persisted state.
+
+  // Reads the start-up settings, a JSON object with the members "version", "product_id",
+  // "retry_times" (numbers), "product_type", "base_channel", "vxlauncer_exe" and
+  // "third_party_path" (strings, the last two UTF-8); a member that is missing or of another
+  // type reads as 0 or empty, other members are ignored. Then derives the paths from the
+  // running executable's directory: update_dir_ (created), config_ini_ (its folder created),
+  // update_exe_path_ (a leftover copy there is deleted) and self_path_; a TP directory that is
+  // configured but missing is created. False, with no field changed, when the text is not
+  // JSON. Failures to create or delete are not reported.
+  bool InitSettings(const std::string& settings);
+  // Starts an update attempt afresh: asks a running worker to stop and waits until it has
+  // ended, then status_ -1, both byte counts 0, error_desc_ empty and no items. Settings,
+  // paths, xml_url_ and update_content_ stay.
+  void ResetUpdate();
+  // True while the integer "flag" of [Install] in config.ini is 0 (also when it is missing).
+  bool IsInstallPending() const;
+  bool HasThirdPartyPath() const;
+  // True when the [hot_update] entry named `name` is not empty and equals `md5` ignoring case.
+  bool IsHotUpdated(const std::wstring& name, const std::wstring& md5) const;
+  // Writes the flag in decimal to "GrayState", then to "GrayUpdate" of [AutoUpdate].
+  void SetGrayState(int flag);
+  std::string GetUpdateContent() const;
+  std::string GetErrorDesc() const;
+  // For the scenes 5 to 9 and 1001, error_desc_ becomes "scene[%d]code[%d]desc[%s]" of the
+  // three arguments; any other scene leaves it as it is.
+  void SetErrorDesc(int scene, int code, const std::string& desc);
+  // True for the error results 5 to 9.
+  static bool IsErrorCode(int code);
+
+  // The update query.
+
+  // ResetUpdate, is_gray_update_ 0, then InitUpdate's result.
+  int CheckUpdate();
+  // Asks the version service (ServiceConfig's upgrade URL for the host index retry_times_,
+  // with "?channel=" and base_channel_ unescaped, and GetVersionHeader) unless
+  // CheckXmlUrlOverride answers first. A request without a body is tried once more after the
+  // retry pause; a failed second transfer gives 5 and a reply that is not JSON 7, each with an
+  // ERROR line. Of the reply only the object "retData" is read: a "version" below version_
+  // gives 0, an empty "metaXml" gives 0, else it becomes xml_url_. A non-zero "isUpdate"
+  // (an announced update) deletes [hot_update], takes "content" as update_content_ and gives
+  // the list's result, 3 turned into 1 once the installation is flagged installed. Otherwise
+  // a version marked by CheckAutoUpdateFlag gives 0, and anything else checks the local files
+  // against the list with the local-check text as update_content_. A member of another type
+  // than expected reads like a missing one (so a "retData" that is no object announces
+  // nothing). The result is recorded with SetErrorDesc.
+  int InitUpdate();
+  // -1 when "xml_url" of [General] is empty. Otherwise a local upgrade test: the value (taken
+  // through the ANSI code page into UTF-8) becomes xml_url_, update_content_ the test text,
+  // [hot_update] is deleted, and the result is the list's, 3 turned into 1 as above.
+  int CheckXmlUrlOverride();
+  // True when "flag" of [AutoUpdate] is the upper-case hex MD5 of "launcher_<version_>",
+  // ignoring case. A stale, non-empty flag is replaced by that value in a test environment
+  // (and true returned); in production it gives false, as an empty flag always does.
+  bool CheckAutoUpdateFlag();
+
+  // The update list.
+
+  // Downloads the list from `url` without extra headers (once more after the retry pause when
+  // the first attempt brings no body) and parses it. 6 with an ERROR line when the second
+  // transfer fails, 9 when an exception ends the handling, else ParseUpdateList's result;
+  // recorded with SetErrorDesc.
+  int InitUpdateList(const std::string& url);
+  // Takes the items of "ZipFiles", then of "Product", removes stray TP files at the drive
+  // root, and when there are items, runs both package filters, OnUpdateListFiltered and
+  // ComputeUpdateSize. 8 for text that is no XML document with a root element and 9 for an
+  // exception come back at once; otherwise 0 or 3, recorded with SetErrorDesc.
+  int ParseUpdateList(const std::string& xml);
+  // Appends the valid items of the section `section` (the first child of the root with that
+  // name; none adds nothing) in document order. Every child element of it is an item whose
+  // child elements "N", "M", "URL", "L" and "TP" hold name, MD5, URL, size and TP flag; a
+  // missing element reads like an empty one, and an empty "TP" is 0. "L" and "TP" must be
+  // plain decimal integers (digits after an optional "-", nothing around them), else size
+  // and TP are both 0. An item is dropped when its name is empty or not safe, its MD5 or URL
+  // is empty, or its size is 0 or negative. 8 when the text is not XML or has no root
+  // element, 9 (with an ERROR line holding the text) on an exception, else 0.
+  int FormatUpdateList(const std::string& xml, const std::string& section);
+  // Deletes the files that the TP items name below the root of the executable's drive, and a
+  // folder (not the root) that this leaves empty. Nothing happens when the executable lies in
+  // a drive root or the product type is "2"; nothing the list does not name is touched.
+  void RemoveStrayThirdPartyFiles();
+  // True when the TP directory (configured, existing, not the executable's directory) holds
+  // at least one file; an existing TP directory without files is removed.
+  bool ScanThirdPartyFiles();
+  // With a TP directory configured: when a TP item is already beside the executable or the TP
+  // directory holds files, third_party.zip is dropped from the list; when it is not (or the
+  // list has none) the TP single files (names without ".zip") are dropped instead; and when
+  // the TP directory holds files, every TP item is installed there. True when a TP item is
+  // beside the executable; true without any change when no TP directory is configured.
+  bool FilterThirdPartyPackage();
+  // With a TP directory configured: when an ordinary item (other than getmacaddress.bat,
+  // launcher.exe and the launcher's own name) is already beside the executable, product.zip
+  // is dropped; when none is (or the list has no product.zip) the ordinary single files
+  // (names without "product.zip") are dropped instead. True when such an item is present;
+  // true without any change when no TP directory is configured.
+  bool FilterProductPackage();
+  // Drops the items whose installed file already has the listed MD5 or the MD5 of its
+  // [hot_update] entry (ignoring case), adds the sizes of the others to need_bytes_, and
+  // writes "CustomModulePath" of [General]: "1" when the list held a TP item, else "0".
+  // 3 when bytes remain to download, else 0.
+  int ComputeUpdateSize();
+
+ protected:
+  // Test seam: InitSettings with `exe_dir` (no trailing separator) in place of the running
+  // executable's directory; self_path_ still takes the running executable's file name.
+  bool InitSettings(const std::string& settings, const std::wstring& exe_dir);
+
+  std::vector<UpdateItem> items_;
+  std::int32_t version_ = 0;
+  std::string update_content_;  // UTF-8
+  std::int32_t product_id_ = 0;
+  std::string base_channel_;
+  std::int32_t retry_times_ = 0;
+  std::int32_t is_gray_update_ = 0;
+  std::wstring exe_dir_;
+  std::wstring update_dir_;  // ends with a separator
+  std::wstring config_ini_;
+  std::string xml_url_;
+  std::int64_t need_bytes_ = 0;
+  std::int64_t done_bytes_ = 0;
+  std::wstring update_exe_path_;
+  std::wstring self_path_;
+  std::wstring third_party_path_;
+  std::wstring launcher_exe_name_;
+  std::string error_desc_;
+  std::string product_type_;
+  CurlDownloader downloader_;
+  std::int32_t status_ = -1;
+  std::jthread update_thread_;
+
+ private:
+  int ApplyVersionReply(const Json::Value& reply);
+  int AsRegularUpdate(int result) const;
+};

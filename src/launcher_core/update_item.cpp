@@ -1,0 +1,35 @@
+#include "launcher_core/update_item.h"
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "tq_common/path_helper.h"
+
+namespace {
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+}  // namespace
+
+bool is_safe_item_name(std::wstring_view name) {
+  if (name.empty() || is_separator(name.front())) return false;
+  if (name.size() >= 2 && name[1] == L':') return false;
+  for (std::wstring_view rest = name;;) {
+    const size_t cut = rest.find_first_of(L"\\/");
+    if (rest.substr(0, cut) == L"..") return false;
+    if (cut == rest.npos) return true;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
+std::wstring item_path(std::wstring_view dir, std::wstring_view name) {
+  std::wstring native(name);
+  std::replace(native.begin(), native.end(), L'\\', platform::kPathSeparator);
+  return join_path(dir, native);
+}
+
+bool equals_ignoring_case(std::wstring_view a, std::wstring_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
+}

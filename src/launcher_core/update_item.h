@@ -1,0 +1,31 @@
+#pragma once
+// One file of the update list, and the rules for the names the list gives its files.
+//
+// List names are relative to the installation and use "\" between folders whatever the
+// system; a local path is built from one with item_path, which turns every "\" into the
+// system's separator. A name that could reach outside the directory it is joined to is not
+// safe (is_safe_item_name) and never becomes an UpdateItem.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct UpdateItem {
+  std::int64_t size = 0;    // bytes to download
+  std::wstring name;        // the list's relative name; also the file's name below the update directory
+  std::wstring local_path;  // where the file belongs, with the system's separators
+  std::wstring md5;         // expected MD5 of the file, compared ignoring case
+  std::string url;          // download URL
+  std::int32_t tp = 0;      // 1 for a file of the TP component
+};
+
+// True for a name that stays below any directory it is joined to: not empty, no leading "\"
+// or "/", no drive prefix (a character followed by a colon), and no ".." component between
+// either separator.
+bool is_safe_item_name(std::wstring_view name);
+
+// `dir` joined with `name`, each "\" of the name turned into the system's separator.
+std::wstring item_path(std::wstring_view dir, std::wstring_view name);
+
+// Names and digests compare with ASCII letters folded, every other character as it is (the
+// comparison the system makes in its default locale).
+bool equals_ignoring_case(std::wstring_view a, std::wstring_view b);

@@ -1,0 +1,102 @@
+// The update list: download, parse, and hand over to the filters.
+#include <tinyxml2.h>
+
+#include <charconv>
+#include <optional>
+
+#include "launcher_core/launcher_core.h"
+#include "launcher_core/request_retry.h"
+#include "tq_common/log/file_logger.h"
+#include "tq_common/string_helper.h"
+
+namespace {
+
+// The text of the first child element `name`; empty when it is missing or holds no text.
+std::string child_text(const tinyxml2::XMLElement& item, const char* name) {
+  const tinyxml2::XMLElement* child = item.FirstChildElement(name);
+  const char* text = child != nullptr ? child->GetText() : nullptr;
+  return text != nullptr ? text : "";
+}
+
+// The whole text as a decimal integer: digits after an optional "-", nothing else.
+template <typename Integer>
+std::optional<Integer> strict_decimal(const std::string& text) {
+  Integer value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// The item an element describes, or nothing when the item is to be dropped.
+std::optional<UpdateItem> read_item(const tinyxml2::XMLElement& element, const std::wstring& exe_dir) {
+  UpdateItem item;
+  item.name = utf8_to_wide(child_text(element, "N"));
+  item.md5 = utf8_to_wide(child_text(element, "M"));
+  item.url = child_text(element, "URL");
+  const std::string tp = child_text(element, "TP");
+  const std::optional<std::int64_t> size = strict_decimal<std::int64_t>(child_text(element, "L"));
+  const std::optional<std::int32_t> flag = tp.empty() ? 0 : strict_decimal<std::int32_t>(tp);
+  if (size && flag) {
+    item.size = *size;
+    item.tp = *flag;
+  }
+  if (!is_safe_item_name(item.name) || item.md5.empty() || item.url.empty() || item.size <= 0) return std::nullopt;
+  item.local_path = item_path(exe_dir, item.name);
+  return item;
+}
+
+}  // namespace
+
+int LauncherCoreWrapper::InitUpdateList(const std::string& url) {
+  int result = 0;
+  try {
+    std::string response;
+    if (const int code = get_with_retry(url, {}, response); code != 0) {
+      LOG_WRITE(log_level::kError, "InitUpdateList code[%d], xml_url[%s]recv[%s]", code, url.c_str(),
+                response.c_str());
+      result = 6;
+    } else {
+      result = ParseUpdateList(response);
+    }
+  } catch (...) {
+    LOG_WRITE(log_level::kError, "InitUpdateList error[%s]", url.c_str());
+    result = 9;
+  }
+  SetErrorDesc(result, result, {});
+  return result;
+}
+
+int LauncherCoreWrapper::ParseUpdateList(const std::string& xml) {
+  int result = FormatUpdateList(xml, "ZipFiles");
+  if (result != 0) return result;
+  result = FormatUpdateList(xml, "Product");
+  if (result != 0) return result;
+  RemoveStrayThirdPartyFiles();
+  if (!items_.empty()) {
+    FilterThirdPartyPackage();
+    FilterProductPackage();
+    OnUpdateListFiltered();
+    result = ComputeUpdateSize();
+  }
+  SetErrorDesc(result, result, {});
+  return result;
+}
+
+int LauncherCoreWrapper::FormatUpdateList(const std::string& xml, const std::string& section) {
+  try {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+      return 8;
+    const tinyxml2::XMLElement* items = document.RootElement()->FirstChildElement(section.c_str());
+    if (items == nullptr) return 0;
+    for (const tinyxml2::XMLElement* element = items->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+      if (std::optional<UpdateItem> item = read_item(*element, exe_dir_)) items_.push_back(std::move(*item));
+    }
+    return 0;
+  } catch (...) {
+    LOG_WRITE(log_level::kError, "FormatUpdateList error[%s]", xml.c_str());
+    return 9;
+  }
+}

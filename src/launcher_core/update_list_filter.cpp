@@ -1,0 +1,104 @@
+// Narrowing the update list to what must be fetched: stray TP files at the drive root, the
+// choice between full packages and single files, and the files already in place.
+#include <algorithm>
+#include <vector>
+
+#include "launcher_core/drive_root.h"
+#include "launcher_core/launcher_core.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
+#include "tq_common/directory_helper.h"
+#include "tq_common/file_helper.h"
+#include "tq_common/path_helper.h"
+
+namespace {
+
+constexpr std::wstring_view kProductPackage = L"product.zip";
+constexpr std::wstring_view kThirdPartyPackage = L"third_party.zip";
+
+bool contains(const std::wstring& text, std::wstring_view part) { return text.find(part) != text.npos; }
+
+bool is_empty_directory(const std::wstring& dir) {
+  std::vector<std::wstring> entries;
+  return list_files(dir, entries, false, nullptr, false) && entries.empty();
+}
+
+// Removes the first item named `package` (ignoring case); true when there was one.
+bool remove_package(std::vector<UpdateItem>& items, std::wstring_view package) {
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&](const UpdateItem& item) { return equals_ignoring_case(item.name, package); });
+  if (it == items.end()) return false;
+  items.erase(it);
+  return true;
+}
+
+}  // namespace
+
+void LauncherCoreWrapper::RemoveStrayThirdPartyFiles() {
+  if (is_drive_root(exe_dir_) || product_type_ == "2") return;
+  const std::wstring root = drive_root_of(exe_dir_);
+  for (const UpdateItem& item : items_) {
+    if (item.tp != 1) continue;
+    const std::wstring path = item_path(root, item.name);
+    if (!platform::delete_file(path)) continue;
+    const std::wstring parent = get_parent_path(path);
+    if (!is_drive_root(parent) && is_empty_directory(parent)) clear_directory(parent, true);
+  }
+}
+
+bool LauncherCoreWrapper::ScanThirdPartyFiles() {
+  if (!HasThirdPartyPath() || !platform::file_exists(third_party_path_) ||
+      equals_ignoring_case(third_party_path_, exe_dir_))
+    return false;
+  std::vector<std::wstring> files;
+  list_files(third_party_path_, files, true, nullptr, true);
+  if (!files.empty()) return true;
+  clear_directory(third_party_path_, true);
+  return false;
+}
+
+bool LauncherCoreWrapper::FilterThirdPartyPackage() {
+  if (!HasThirdPartyPath()) return true;
+  const bool local = ScanThirdPartyFiles();
+  const bool present = std::any_of(items_.begin(), items_.end(), [&](const UpdateItem& item) {
+    return item.tp == 1 && platform::file_exists(item_path(exe_dir_, item.name));
+  });
+  const bool packaged = (present || local) && remove_package(items_, kThirdPartyPackage);
+  if (!packaged)
+    std::erase_if(items_, [](const UpdateItem& item) { return item.tp == 1 && !contains(item.name, L".zip"); });
+  if (local) {
+    for (UpdateItem& item : items_)
+      if (item.tp == 1) item.local_path = item_path(third_party_path_, item.name);
+  }
+  return present;
+}
+
+bool LauncherCoreWrapper::FilterProductPackage() {
+  if (!HasThirdPartyPath()) return true;
+  const auto counts_as_installed = [&](const UpdateItem& item) {
+    if (equals_ignoring_case(item.name, L"getmacaddress.bat") || equals_ignoring_case(item.name, L"launcher.exe") ||
+        (!launcher_exe_name_.empty() && equals_ignoring_case(item.name, launcher_exe_name_)))
+      return false;
+    return item.tp == 0 && platform::file_exists(item_path(exe_dir_, item.name));
+  };
+  const bool present = std::any_of(items_.begin(), items_.end(), counts_as_installed);
+  const bool packaged = present && remove_package(items_, kProductPackage);
+  if (!packaged)
+    std::erase_if(items_, [](const UpdateItem& item) { return item.tp == 0 && !contains(item.name, kProductPackage); });
+  return present;
+}
+
+int LauncherCoreWrapper::ComputeUpdateSize() {
+  bool has_tp = false;
+  std::vector<UpdateItem> kept;
+  for (UpdateItem& item : items_) {
+    const std::wstring local = file_md5(item.local_path);
+    has_tp = has_tp || item.tp == 1;
+    if (!local.empty() && (equals_ignoring_case(local, item.md5) || IsHotUpdated(item.name, local))) continue;
+    need_bytes_ += item.size;
+    kept.push_back(std::move(item));
+  }
+  items_ = std::move(kept);
+  platform::write_profile_string(config_ini_, L"General", L"CustomModulePath", has_tp ? L"1" : L"0");
+  return need_bytes_ > 0 ? 3 : 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Unpacks zip archives (stored and deflated entries) over a directory. Entry names are made
+// relative before use, so nothing is written outside the destination: repeatedly a drive
+// prefix ("C:"), a leading "\" or "/", and everything up to and including "\..\", "\../",
+// "/../" or "/..\" are removed, and then a leading ".." component. An entry that would still
+// resolve outside the destination is skipped, and so is a symbolic-link entry: archives never
+// create links. Names use "\" or "/"; they are stored in UTF-8 when the entry says so, else in
+// the ANSI code page.
+//
+// A directory entry creates the directory; a file entry creates the missing directories of its
+// path and replaces the file. Each file is written under a temporary name and renamed into
+// place, so a crash never leaves a torn file under its real name; it takes the entry's
+// permission bits (those of a file it replaces when the archive was made on a system without
+// them, minus write access for a read-only entry) and its modification time. One failed entry
+// does not stop the others. Stateless; nothing here logs.
+#include <string>
+#include <string_view>
+
+class ZipExtractor {
+ public:
+  // False when the archive is missing or cannot be opened or read; true otherwise, whatever
+  // became of single entries.
+  static bool ExtractAll(const std::wstring& archive, const std::wstring& destination);
+  // The same for the entries whose (original) name contains `text`, case-sensitively.
+  static bool ExtractMatching(const std::wstring& archive, const std::wstring& text, const std::wstring& destination);
+
+  // The relative form of an entry name under the rule above.
+  static std::wstring RelativeEntryName(std::wstring name);
+};

@@ -1,0 +1,165 @@
+// Reading the update list: its download, its document and its items.
+#include "engine_fixture.h"
+
+namespace {
+
+using engine_test::EngineTest;
+using engine_test::list_item;
+using engine_test::ServiceTest;
+using engine_test::update_list;
+
+class UpdateListTest : public EngineTest {
+ protected:
+  // Without a TP directory the filters keep the list as it is.
+  void SetUp() override {
+    EngineTest::SetUp();
+    Init(false);
+  }
+};
+
+TEST_F(UpdateListTest, ItemsTakeTheirValuesAndLocalPathsUseTheSystemSeparator) {
+  const std::string xml = update_list(
+      list_item("product.zip", "ABCDEF", "1200"),
+      list_item("bin\\x.dll", "abcdef", "5", "1", "https://cdn.example.invalid/x.dll?v=2") +
+          list_item(wide_to_utf8(L"数据\\名.txt"), "0A", "9223372036854775807", "0"));
+  ASSERT_EQ(engine_.FormatUpdateList(xml, "ZipFiles"), 0);
+  ASSERT_EQ(engine_.FormatUpdateList(xml, "Product"), 0);
+  ASSERT_EQ(engine_.items_.size(), 3u);
+  const UpdateItem& dll = engine_.items_[1];
+  EXPECT_EQ(dll.size, 5);
+  EXPECT_EQ(dll.name, L"bin\\x.dll");
+  EXPECT_EQ(dll.local_path, ExeDir() + L"/bin/x.dll");
+  EXPECT_EQ(dll.md5, L"abcdef");
+  EXPECT_EQ(dll.url, "https://cdn.example.invalid/x.dll?v=2");
+  EXPECT_EQ(dll.tp, 1);
+  EXPECT_EQ(engine_.items_[0].tp, 0);
+  EXPECT_EQ(engine_.items_[2].name, L"数据\\名.txt");
+  EXPECT_EQ(engine_.items_[2].local_path, ExeDir() + L"/数据/名.txt");
+  EXPECT_EQ(engine_.items_[2].size, INT64_MAX);
+}
+
+TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) {
+  struct Case {
+    std::string item;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {list_item("a.dll", "M", "12"), true},
+      {list_item("a.dll", "M", "12", ""), true},  // an empty TP reads as 0
+      {list_item("..a.dll", "M", "12"), true},
+      {list_item("bin\\..hidden\\a.dll", "M", "12"), true},
+      {list_item("a.dll", "M", "0"), false},
+      {list_item("a.dll", "", "12"), false},
+      {list_item("", "M", "12"), false},
+      {list_item("a.dll", "M", "12", std::nullopt, std::nullopt), false},
+      {list_item("a.dll", "M", "12", std::nullopt, ""), false},
+      {list_item("a.dll", "M", " 12"), false},
+      {list_item("a.dll", "M", "12 "), false},
+      {list_item("a.dll", "M", "12kb"), false},
+      {list_item("a.dll", "M", "+12"), false},
+      {list_item("a.dll", "M", "0x1F"), false},
+      {list_item("a.dll", "M", "-12"), false},
+      {list_item("a.dll", "M", "99999999999999999999"), false},
+      {list_item("a.dll", "M", "12", "x"), false},
+      {list_item("a.dll", "M", "12", "1.0"), false},
+      {list_item("a.dll", "M", "12", " 1"), false},
+      {"<F><N>a.dll</N><M>M</M><URL>u</URL></F>", false},
+      {"<F><M>M</M><URL>u</URL><L>12</L></F>", false},
+      {"<F><N>a.dll</N><URL>u</URL><L>12</L></F>", false},
+      // Names that could reach outside the installation or the drive root.
+      {list_item("..\\a.dll", "M", "12"), false},
+      {list_item("bin\\..\\..\\a.dll", "M", "12"), false},
+      {list_item("bin/../../a.dll", "M", "12"), false},
+      {list_item("bin\\..", "M", "12"), false},
+      {list_item("\\Windows\\a.dll", "M", "12"), false},
+      {list_item("/etc/a.conf", "M", "12"), false},
+      {list_item("C:\\a.dll", "M", "12"), false},
+      {list_item("c:a.dll", "M", "12"), false},
+  };
+  for (const Case& c : cases) {
+    engine_.items_.clear();
+    EXPECT_EQ(engine_.FormatUpdateList(update_list(std::nullopt, c.item), "Product"), 0);
+    EXPECT_EQ(engine_.items_.size(), c.kept ? 1u : 0u) << c.item;
+  }
+}
+
+TEST_F(UpdateListTest, SectionsAreTakenZipFilesFirstEachInDocumentOrder) {
+  const std::string xml = "<Any><Product>" + list_item("p1", "M", "1") + "<Other>" +
+                          list_item("nested", "M", "1") + "</Other>" + list_item("p2", "M", "1") + "</Product>" +
+                          "<ZipFiles>" + list_item("z1", "M", "1") + "</ZipFiles>" + "<ZipFiles>" +
+                          list_item("second section", "M", "1") + "</ZipFiles></Any>";
+  ASSERT_EQ(engine_.ParseUpdateList(xml), 3);
+  EXPECT_EQ(engine_.Names(), (std::vector<std::wstring>{L"z1", L"p1", L"p2"}));
+}
+
+TEST_F(UpdateListTest, MissingSectionsAddNothing) {
+  const std::string product = list_item("a.dll", "M", "1") + list_item("b.dll", "M", "2");
+  ASSERT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, product)), 3);
+  const std::vector<std::wstring> only_product = engine_.Names();
+  engine_.ResetUpdate();
+  ASSERT_EQ(engine_.ParseUpdateList(update_list("", product)), 3);
+  EXPECT_EQ(engine_.Names(), only_product);
+  EXPECT_EQ(only_product, (std::vector<std::wstring>{L"a.dll", L"b.dll"}));
+
+  engine_.ResetUpdate();
+  engine_.names_after_filters.reset();
+  EXPECT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, std::nullopt)), 0);
+  EXPECT_TRUE(engine_.items_.empty());
+  EXPECT_FALSE(engine_.names_after_filters.has_value());  // no filters for an empty list
+}
+
+TEST_F(UpdateListTest, TextThatIsNotAnXmlDocumentWithARootGivesEight) {
+  for (const std::string text : {"", "not xml", "<a><b></a>", "<?xml version=\"1.0\"?>", "<!-- only -->"}) {
+    engine_.ResetUpdate();
+    EXPECT_EQ(engine_.FormatUpdateList(text, "Product"), 8) << text;
+    EXPECT_EQ(engine_.ParseUpdateList(text), 8) << text;
+  }
+}
+
+TEST_F(UpdateListTest, HookRunsAfterTheFiltersAndTheResultIsRecorded) {
+  engine_.SetErrorDesc(6, 6, "");
+  EXPECT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, list_item("a.dll", "M", "1"))), 3);
+  EXPECT_EQ(engine_.names_after_filters, std::vector<std::wstring>{L"a.dll"});
+  EXPECT_EQ(engine_.GetErrorDesc(), "scene[6]code[6]desc[]");  // 3 is no error scene
+}
+
+class UpdateListDownloadTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    Init(false);
+  }
+};
+
+TEST_F(UpdateListDownloadTest, ListIsDownloadedWithoutExtraHeadersAndParsed) {
+  const std::string url = Publish("lists/list.xml", update_list(std::nullopt, list_item("a.dll", "M", "7")));
+  EXPECT_EQ(engine_.InitUpdateList(url), 3);
+  EXPECT_EQ(engine_.need_bytes_, 7);
+  const std::vector<update_server::RecordedRequest> requests = server_.Record().ForPath("/lists/list.xml");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(requests[0].Header("sign").has_value());
+  EXPECT_FALSE(requests[0].Header("version").has_value());
+}
+
+TEST_F(UpdateListDownloadTest, TwoFailedDownloadsGiveSixWithTheErrorLine) {
+  const std::string url = Publish("list.xml", update_list(std::nullopt, list_item("a.dll", "M", "7")));
+  Serve(R"({"faults": {"/list.xml": {"drop_after": 0}}})");
+  EXPECT_EQ(engine_.InitUpdateList(url), 6);
+  EXPECT_EQ(Requests("/list.xml"), 2u);
+  EXPECT_EQ(engine_.GetErrorDesc(), "scene[6]code[6]desc[]");
+  const std::vector<std::string> lines = LogLinesWith("InitUpdateList code[");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[ERROR]"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("[LauncherCoreWrapper::InitUpdateList]"), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("], xml_url[" + url + "]recv[]")) << lines[0];
+}
+
+TEST_F(UpdateListDownloadTest, AnErrorPageOrAnEmptyListGivesEight) {
+  Serve(R"({"faults": {"/empty.xml": {"body": ""}}})");
+  EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "missing.xml"), 8);  // the 404 page is no XML
+  EXPECT_EQ(engine_.GetErrorDesc(), "scene[8]code[8]desc[]");
+  EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "empty.xml"), 8);
+  EXPECT_EQ(Requests("/empty.xml"), 2u);  // an empty body is tried once more
+}
+
+}  // namespace
