@@ -52,11 +52,11 @@ TEST_F(LayoutBuilderTest, WindowAttributesFontsAndDefaults) {
     <Default name="VScrollBar" width="7" thumbnormalimage="thumb.png"/>
     <RichEdit name="box" vscrollbar="true" font="3"/>)"));
   ASSERT_NE(window, nullptr);
-  const ui::WindowSpec& spec = window->GetPaintManager().Window();
-  EXPECT_EQ(spec.size, (ui::Size{300, 200}));
-  EXPECT_EQ(spec.min_size, (ui::Size{100, 50}));
-  EXPECT_EQ(spec.caption, (ui::Rect{0, 0, 0, 40}));
-  EXPECT_TRUE(spec.transparent);
+  const ui::WindowSpec& window_spec = window->GetPaintManager().Window();
+  EXPECT_EQ(window_spec.size, (ui::Size{300, 200}));
+  EXPECT_EQ(window_spec.min_size, (ui::Size{100, 50}));
+  EXPECT_EQ(window_spec.caption, (ui::Rect{0, 0, 0, 40}));
+  EXPECT_TRUE(window_spec.transparent);
   EXPECT_EQ(window->GetClientSize(), (ui::Size{300, 200}));
   const ui::FontTable& fonts = window->GetPaintManager().Fonts();
   EXPECT_EQ(fonts.Get(3).face, L"微软雅黑");

@@ -13,25 +13,25 @@ std::wstring_view trim(std::wstring_view text) {
   return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
 }
 
-void apply(ImageSpec& spec, std::wstring_view key, std::wstring_view value) {
+void apply(ImageSpec& look, std::wstring_view key, std::wstring_view value) {
   if (key == L"file") {
-    spec.file = value;
+    look.file = value;
   } else if (key == L"source") {
-    spec.source = attr::ToRect(value);
+    look.source = attr::ToRect(value);
   } else if (key == L"corner") {
-    spec.corner = attr::ToRect(value);
+    look.corner = attr::ToRect(value);
   } else if (key == L"fade") {
-    spec.fade = std::clamp(attr::ToInt(value), 0, 255);
+    look.fade = std::clamp(attr::ToInt(value), 0, 255);
   }
 }
 
 }  // namespace
 
 ImageSpec ImageSpec::Parse(std::wstring_view text) {
-  ImageSpec spec;
+  ImageSpec look;
   if (text.find(L"='") == text.npos) {
-    spec.file = trim(text);
-    return spec;
+    look.file = trim(text);
+    return look;
   }
   size_t at = 0;
   for (;;) {
@@ -39,10 +39,10 @@ ImageSpec ImageSpec::Parse(std::wstring_view text) {
     if (equals == text.npos) break;
     const size_t close = text.find(L'\'', equals + 2);
     if (close == text.npos) break;
-    apply(spec, trim(text.substr(at, equals - at)), text.substr(equals + 2, close - equals - 2));
+    apply(look, trim(text.substr(at, equals - at)), text.substr(equals + 2, close - equals - 2));
     at = close + 1;
   }
-  return spec;
+  return look;
 }
 
 }  // namespace ui

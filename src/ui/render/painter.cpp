@@ -46,12 +46,12 @@ void Painter::FillRect(const Rect& rect, std::uint32_t colour) {
   cairo_fill(cr_.get());
 }
 
-void Painter::DrawImage(cairo_surface_t* image, const ImageSpec& spec, const Rect& dest) {
-  if (image == nullptr || dest.IsEmpty() || spec.fade == 0) return;
+void Painter::DrawImage(cairo_surface_t* image, const ImageSpec& look, const Rect& dest) {
+  if (image == nullptr || dest.IsEmpty() || look.fade == 0) return;
   const Rect whole{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
-  const Rect source = spec.source.value_or(whole).Intersect(whole);
+  const Rect source = look.source.value_or(whole).Intersect(whole);
   if (source.IsEmpty()) return;
-  Rect corner = spec.corner;
+  Rect corner = look.corner;
   fit_edges(corner.left, corner.right, source.Width());
   fit_edges(corner.top, corner.bottom, source.Height());
   Rect device{Scale(corner.left), Scale(corner.top), Scale(corner.right), Scale(corner.bottom)};
@@ -65,7 +65,7 @@ void Painter::DrawImage(cairo_surface_t* image, const ImageSpec& spec, const Rec
   for (size_t row = 0; row < 3; ++row)
     for (size_t column = 0; column < 3; ++column)
       DrawSlice(image, {sx[column], sy[row], sx[column + 1], sy[row + 1]},
-                {dx[column], dy[row], dx[column + 1], dy[row + 1]}, spec.fade / 255.0);
+                {dx[column], dy[row], dx[column + 1], dy[row + 1]}, look.fade / 255.0);
 }
 
 void Painter::DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& dest, double alpha) {

@@ -40,8 +40,8 @@ class Painter {
   void Clear(const Rect& rect);
   // 0xAARRGGBB.
   void FillRect(const Rect& rect, std::uint32_t colour);
-  // Draws `image` (null draws nothing) as `spec` describes into `dest`.
-  void DrawImage(cairo_surface_t* image, const ImageSpec& spec, const Rect& dest);
+  // Draws `image` (null draws nothing) as `look` describes into `dest`.
+  void DrawImage(cairo_surface_t* image, const ImageSpec& look, const Rect& dest);
   // Draws text inside `box`; `scroll_y` moves it up by that many device pixels.
   void DrawText(std::wstring_view text, const Font& font, std::uint32_t colour, const Rect& box,
                 const TextStyle& style, int scroll_y = 0);

@@ -22,9 +22,9 @@ bool WindowBase::Create(WindowBase* owner, std::wstring_view title, std::uint32_
   manager_.SetRoot(std::move(root));
   owner_ = owner;
   style_ = style;
-  const WindowSpec& spec = manager_.Window();
-  const Size size{manager_.Scale(spec.size.cx), manager_.Scale(spec.size.cy)};
-  NativeWindowOptions options{GetWindowClassName(), std::wstring(title), size, spec.transparent,
+  const WindowSpec& window_spec = manager_.Window();
+  const Size size{manager_.Scale(window_spec.size.cx), manager_.Scale(window_spec.size.cy)};
+  NativeWindowOptions options{GetWindowClassName(), std::wstring(title), size, window_spec.transparent,
                               owner != nullptr ? owner->GetNativeWindow() : nullptr};
   native_ = Toolkit::Get().GetBackend().CreateNativeWindow(options, *this);
   native_->SetResizable((style & kStyleThickFrame) != 0);
