@@ -3,9 +3,6 @@
 // in a child program of their own (downloader_fetch), so the service's memory never counts
 // as the downloader's.
 // Usage: downloader_bench [size in MiB, default 1024]
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,25 +13,12 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "timed_run.h"
 #include "update_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs argv to its end and returns the seconds it took.
-double run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
 
 void write_random_file(const fs::path& path, size_t mib) {
   std::ofstream out(path, std::ios::binary);
@@ -71,9 +55,9 @@ int main(int argc, char** argv) {
     double theirs = 1e9;
     for (int round = 0; round < 3; ++round) {
       fs::remove(target);
-      ours = std::min(ours, run({DOWNLOADER_FETCH, url, target, ca.string()}));
+      ours = std::min(ours, timed_run({DOWNLOADER_FETCH, url, target, ca.string()}));
       fs::remove(target);
-      theirs = std::min(theirs, run({"curl", "-s", "--fail", "-o", target, "--cacert", ca.string(), url}));
+      theirs = std::min(theirs, timed_run({"curl", "-s", "--fail", "-o", target, "--cacert", ca.string(), url}));
     }
     std::printf("%-5s DownloadFile %6.0f MiB/s   curl -o %6.0f MiB/s   ratio %.2f (target >= 0.90)\n",
                 base.starts_with("https") ? "HTTPS" : "HTTP", static_cast<double>(mib) / ours,
@@ -81,6 +65,6 @@ int main(int argc, char** argv) {
   }
   std::printf("one more HTTPS download, alone:\n");
   fs::remove(target);
-  run({DOWNLOADER_FETCH, server.HttpsBase() + "big.bin", target, ca.string()});
+  timed_run({DOWNLOADER_FETCH, server.HttpsBase() + "big.bin", target, ca.string()});
   return 0;
 }

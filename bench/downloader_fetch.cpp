@@ -1,9 +1,9 @@
 // One download with CurlDownloader, for downloader_bench to time and to weigh: a program that
 // links nothing but the common library, so its peak memory is the downloader's.
 // Usage: downloader_fetch URL TARGET CA-FILE; prints the result and the peak RSS.
-#include <sys/resource.h>
-
 #include <cstdio>
+
+#include "peak_memory.h"
 
 #include "platform/file_system.h"
 #include "tq_common/curl/curl_downloader_new.h"
@@ -17,8 +17,6 @@ int main(int argc, char** argv) {
   http_helper::set_trusted_roots_file(utf8_to_wide(argv[3]));
   CurlDownloader downloader;
   const int result = downloader.DownloadFile(argv[1], utf8_to_wide(argv[2]), nullptr, nullptr);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("result %d, peak RSS %ld KiB\n", result, usage.ru_maxrss);
+  std::printf("result %d, peak RSS %ld KiB\n", result, peak_memory_kib());
   return result == 0 ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 // text is logged only as the argument of a "%s".
 #include <cstdint>
 #include <string>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,21 @@
 namespace Json {
 class Value;
 }
+
+// The worker's status notifications (the first argument of OnUpdateStatus).
+enum UpdateStatus : std::int32_t {
+  kUpdateProgress = 1000,  // once before the worker starts, then on every progress call of a download
+  kUpdateFailed = 1001,    // a download or a copy failed; the worker has stopped
+  kUpdateFinished = 1003,  // every item is installed
+};
+
+// The error recorded with scene 1001 for a downloaded file whose MD5 differs from the list's:
+// neither 0, nor the downloader's -999, nor any libcurl code (those are 1 to 99).
+inline constexpr int kDownloadDigestMismatch = -1000;
+
+// The downloader's progress callback for the worker: forwards the file's byte counts and the
+// speed to OnUpdateStatus(kUpdateProgress, ...) of the engine given as context (none: nothing).
+void ForwardDownloadProgress(void* context, std::int64_t file_total, std::int64_t file_done, std::int64_t speed);
 
 class LauncherCoreWrapper {
  public:
@@ -167,6 +183,36 @@ class LauncherCoreWrapper {
   // 3 when bytes remain to download, else 0.
   int ComputeUpdateSize();
 
+  // The update worker.
+
+  // Fetches the list again from xml_url_ (after ResetUpdate); unless that gives 3, false.
+  // Otherwise reports kUpdateProgress with zeros and starts UpdateThread on a worker thread.
+  bool StartUpdate();
+  // The worker, in two passes over items_. Download pass: an item whose file in update_dir_
+  // already has the listed MD5 is kept; any other is downloaded afresh (an old file and its
+  // .part are deleted first) into update_dir_, folders created; a failed download, or one
+  // whose MD5 differs (kDownloadDigestMismatch), records scene 1001, reports kUpdateFailed and
+  // ends the worker (as it does when status_ reads 1001 after the pass). Install pass: every item
+  // is copied to its local path (folders created, files replaced), except the packages
+  // (names containing "product.zip" or "third_party.zip"), which are unpacked into the
+  // executable's directory, or the TP directory for a TP item, whatever the unpacking gives;
+  // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
+  // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
+  // configured, and the gray state. A stop request ends it between items; nothing throws.
+  void UpdateThread(std::stop_token stop);
+  // ZipExtractor::ExtractAll of update_dir_ + name into `destination`.
+  bool UnzipPackage(const std::wstring& name, const std::wstring& destination);
+
+  // Self-replacement.
+
+  // True when an item is named like the running executable or "product.zip" (ignoring case).
+  bool IsSelfInUpdate() const;
+  // Deletes update_exe_path_ once no process uses it, without waiting: the update copy's
+  // last act (a process that is not the copy finds no file and changes nothing).
+  void DeleteUpdateCopy() const;
+  // True when two or more processes run from files named like update_exe_path_'s.
+  bool IsUpdateCopyRunning() const;
+
  protected:
   // Test seam: InitSettings with `exe_dir` (no trailing separator) in place of the running
   // executable's directory; self_path_ still takes the running executable's file name.
@@ -196,6 +242,10 @@ class LauncherCoreWrapper {
   std::jthread update_thread_;
 
  private:
+  // The worker's two passes; false when the worker is to end at once (a stop request, or a
+  // failure already reported).
+  bool DownloadPass(const std::stop_token& stop);
+  bool InstallPass(const std::stop_token& stop);
   int ApplyVersionReply(const Json::Value& reply);
   int AsRegularUpdate(int result) const;
 };

@@ -1,7 +1,11 @@
 // The hand-over to a copy of the launcher, for an update that replaces the launcher's own file.
 #include "launcher_core/launcher_core.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/file_system.h"
+#include "tq_common/path_helper.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/process/process_helper.h"
 
@@ -14,4 +18,19 @@ bool LauncherCoreWrapper::RenameLaunch() {
   LOG_WRITE_W(log_level::kFatal, L"RenameLaunch FAILED[%d]", platform::last_error());
   platform::delete_file(update_exe_path_);
   return false;
+}
+
+bool LauncherCoreWrapper::IsSelfInUpdate() const {
+  const std::wstring own = get_file_name(std::wstring_view(get_module_path()));
+  return std::ranges::any_of(items_, [&](const UpdateItem& item) {
+    return equals_ignoring_case(item.name, own) || equals_ignoring_case(item.name, L"product.zip");
+  });
+}
+
+void LauncherCoreWrapper::DeleteUpdateCopy() const { platform::delete_file_when_free(update_exe_path_); }
+
+bool LauncherCoreWrapper::IsUpdateCopyRunning() const {
+  std::vector<process_helper::ProcessId> ids;
+  process_helper::get_process_ids(get_file_name(std::wstring_view(update_exe_path_)), ids, 0);
+  return ids.size() >= 2;
 }

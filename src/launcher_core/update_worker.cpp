@@ -1,0 +1,98 @@
+// The update worker: downloads the files of the list into the update directory, then copies
+// them into place and unpacks the packages.
+#include <exception>
+
+#include "launcher_core/launcher_core.h"
+#include "launcher_core/zip_extractor.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
+#include "tq_common/file_helper.h"
+#include "tq_common/log/file_logger.h"
+#include "tq_common/path_helper.h"
+#include "tq_common/string_helper.h"
+
+namespace {
+
+bool is_package(const std::wstring& name) {
+  return name.find(L"product.zip") != std::wstring::npos || name.find(L"third_party.zip") != std::wstring::npos;
+}
+
+void ensure_parent_directory(const std::wstring& path) {
+  const std::wstring parent = get_parent_path(path);
+  if (!parent.empty() && !platform::is_directory(parent)) platform::create_directories(parent);
+}
+
+}  // namespace
+
+void ForwardDownloadProgress(void* context, std::int64_t file_total, std::int64_t file_done, std::int64_t speed) {
+  if (context != nullptr)
+    static_cast<LauncherCoreWrapper*>(context)->OnUpdateStatus(kUpdateProgress, file_total, file_done, speed);
+}
+
+bool LauncherCoreWrapper::StartUpdate() {
+  ResetUpdate();
+  if (InitUpdateList(xml_url_) != 3) return false;
+  OnUpdateStatus(kUpdateProgress, 0, 0, 0);
+  update_thread_ = std::jthread([this](std::stop_token stop) { UpdateThread(stop); });
+  return true;
+}
+
+void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
+  try {
+    // The worker also ends on its own failure, not only when an override has stored 1001 in
+    // status_: with the default OnUpdateStatus a failed download would otherwise be installed.
+    if (!DownloadPass(stop) || status_ == kUpdateFailed || !InstallPass(stop)) return;
+    OnUpdateStatus(kUpdateFinished, 0, 0, 0);
+    if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
+    SetGrayState(is_gray_update_ == 1 ? 1 : 0);
+  } catch (...) {
+    // A worker that cannot go on ends silently; the window keeps waiting for a status.
+  }
+}
+
+bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
+  for (const UpdateItem& item : items_) {
+    if (stop.stop_requested()) return false;
+    const std::wstring path = item_path(update_dir_, item.name);
+    const std::wstring present = file_md5(path);
+    if (!present.empty() && equals_ignoring_case(present, item.md5)) continue;
+    platform::delete_file(path);
+    platform::delete_file(path + L".part");
+    ensure_parent_directory(path);
+    LOG_WRITE_W(log_level::kInfo, L"download file: %ls", path.c_str());
+    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress);
+    if (code == 0 && !equals_ignoring_case(file_md5(path), item.md5)) code = kDownloadDigestMismatch;
+    if (code != 0) {
+      LOG_WRITE(log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
+      SetErrorDesc(kUpdateFailed, code, "");
+      OnUpdateStatus(kUpdateFailed, 0, 0, 0);
+      return false;
+    }
+    LOG_WRITE(log_level::kInfo, "download file success");
+    done_bytes_ += item.size;
+  }
+  return true;
+}
+
+bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
+  for (const UpdateItem& item : items_) {
+    if (stop.stop_requested()) return false;
+    const std::wstring source = item_path(update_dir_, item.name);
+    ensure_parent_directory(item.local_path);
+    if (is_package(item.name)) {
+      LOG_WRITE_W(log_level::kInfo, L"unzip file: %ls", item.name.c_str());
+      UnzipPackage(item.name, item.tp == 1 ? third_party_path_ : exe_dir_);
+    } else if (!platform::copy_file(source, item.local_path, true)) {
+      const int error = platform::last_error();
+      LOG_WRITE(log_level::kInfo, "CopyFile file failed: %d", error);
+      SetErrorDesc(kUpdateFailed, error, "");
+      OnUpdateStatus(kUpdateFailed, 0, 0, 0);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LauncherCoreWrapper::UnzipPackage(const std::wstring& name, const std::wstring& destination) {
+  return ZipExtractor::ExtractAll(item_path(update_dir_, name), destination);
+}

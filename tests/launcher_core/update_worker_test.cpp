@@ -1,0 +1,218 @@
+// The update worker in temp installations, with the local update service serving the files.
+#include <zip.h>
+
+#include <cwctype>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "engine_fixture.h"
+#include "launcher_core/zip_extractor.h"
+#include "support/scoped_env.h"
+#include "tq_common/path_helper.h"
+#include "tq_common/process/process_helper.h"
+
+namespace {
+
+using engine_test::list_item;
+using engine_test::ServiceTest;
+using engine_test::update_list;
+
+// The engine as the front end uses it: every status is stored first, then recorded.
+class WorkerEngine : public engine_test::TestEngine {
+ public:
+  void OnUpdateStatus(std::int32_t code, std::int64_t, std::int64_t, std::int64_t) override {
+    status_ = code;
+    std::lock_guard lock(mutex_);
+    codes_.push_back(code);
+  }
+  std::vector<std::int32_t> Codes() {
+    std::lock_guard lock(mutex_);
+    return codes_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::int32_t> codes_;
+};
+
+std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entries, const std::filesystem::path& at) {
+  zipFile zip = zipOpen64(at.c_str(), APPEND_STATUS_CREATE);
+  for (const auto& [name, bytes] : entries) {
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+    zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+  std::ifstream in(at, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Worker : public ServiceTest {
+ protected:
+  struct File {
+    std::string name;  // list name, "\" between folders
+    std::string bytes;
+    bool tp = false;
+  };
+
+  // Publishes the files and a list of them (a file named in `broken` is served as a 404),
+  // sets up the engine and runs the worker to its end. The result of StartUpdate.
+  bool Run(const std::vector<File>& files, bool with_third_party_path, const std::string& broken = "") {
+    std::string items;
+    for (const File& file : files) {
+      std::string flat = file.name;
+      std::replace(flat.begin(), flat.end(), '\\', '_');
+      std::string url = Publish(flat, file.bytes);
+      if (flat == broken) url += ".missing";
+      XMD5 md5;
+      md5.Add(file.bytes.data(), file.bytes.size());
+      items += list_item(file.name, digest_hex(md5.Finish()), std::to_string(file.bytes.size()),
+                         file.tp ? std::optional<std::string_view>("1") : std::nullopt, url);
+    }
+    EXPECT_TRUE(worker_.InitSettings(Settings(with_third_party_path), ExeDir()));
+    worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+    const bool started = worker_.StartUpdate();
+    if (worker_.update_thread_.joinable()) worker_.update_thread_.join();
+    return started;
+  }
+
+  std::wstring WorkerIni(std::wstring_view section, std::wstring_view key) const {
+    return platform::read_profile_string(worker_.config_ini_, section, key, L"<missing>");
+  }
+  std::string Installed(const std::string& path) const { return dir_.read("Games/L/" + path); }
+  bool Exists(const std::string& path) const { return std::filesystem::exists(dir_.path() / path); }
+  size_t Gets(const std::string& path) {
+    size_t gets = 0;
+    for (const auto& request : server_.Record().ForPath(path)) gets += request.method == "GET";
+    return gets;
+  }
+
+  WorkerEngine worker_;
+};
+
+TEST_F(Worker, DownloadsIntoTheUpdateFolderThenInstallsWithFolders) {
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"bin\\x.dll", "xxx"}}, false));
+  EXPECT_EQ(worker_.Codes().front(), kUpdateProgress);
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_EQ(dir_.read("Games/L/update/bin/x.dll"), "xxx");
+  EXPECT_EQ(Installed("bin/x.dll"), "xxx");
+  EXPECT_EQ(Installed("a.dll"), "aaa");
+  EXPECT_EQ(worker_.done_bytes_, 6);
+  EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"0");
+  EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"0");
+  EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"<missing>");  // no TP directory
+  EXPECT_EQ(LogLinesWith("download file success").size(), 2u);
+}
+
+TEST_F(Worker, FilesAlreadyInTheUpdateFolderAreNotDownloadedAgain) {
+  dir_.write("Games/L/update/a.dll", "aaa");
+  dir_.write("Games/L/update/b.dll", "bbb");
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"b.dll", "bbb"}}, false));
+  EXPECT_EQ(Gets("/a.dll") + Gets("/b.dll"), 0u);
+  EXPECT_EQ(worker_.Codes(), (std::vector<std::int32_t>{kUpdateProgress, kUpdateFinished}));
+  EXPECT_EQ(Installed("a.dll"), "aaa");
+  EXPECT_EQ(Installed("b.dll"), "bbb");
+}
+
+TEST_F(Worker, AFailedDownloadStopsEverythingAndInstallsNothing) {
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"b.dll", "bbb"}, {"c.dll", "ccc"}}, false, "b.dll"));
+  const auto codes = worker_.Codes();
+  EXPECT_EQ(codes.back(), kUpdateFailed);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kUpdateFailed), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kUpdateFinished), 0);
+  EXPECT_EQ(Gets("/c.dll"), 0u);
+  EXPECT_FALSE(Exists("Games/L/a.dll"));
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[22]desc[]");
+  EXPECT_EQ(LogLinesWith("download file failed: 22, ").size(), 1u);
+}
+
+TEST_F(Worker, ADownloadWithTheWrongDigestFails) {
+  dir_.write("release/a.dll", "tampered");
+  const std::string items = list_item("a.dll", md5_hex("aaa"), "3", std::nullopt, server_.HttpBase() + "a.dll");
+  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(worker_.StartUpdate());
+  worker_.update_thread_.join();
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
+  EXPECT_EQ(dir_.read("Games/L/update/a.dll"), "tampered");
+  EXPECT_FALSE(Exists("Games/L/a.dll"));
+}
+
+TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
+  const std::string product = zip_of({{"core.dll", "core"}, {"bin/y.dll", "y"}}, dir_.path() / "p.zip");
+  const std::string third_party = zip_of({{"tp.dll", "tp"}}, dir_.path() / "t.zip");
+  std::string truncated = zip_of({{"lost.dll", std::string(5000, 'z')}}, dir_.path() / "x.zip");
+  truncated.resize(truncated.size() / 2);
+  worker_.is_gray_update_ = 1;
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", third_party, true}, {"broken\\product.zip", truncated}},
+                  true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);  // the truncated archive does not stop it
+  EXPECT_EQ(Installed("core.dll"), "core");
+  EXPECT_EQ(Installed("bin/y.dll"), "y");
+  EXPECT_EQ(dir_.read("Games/TP/tp.dll"), "tp");
+  EXPECT_FALSE(Exists("Games/L/product.zip"));
+  EXPECT_FALSE(Exists("Games/L/third_party.zip"));
+  EXPECT_FALSE(Exists("Games/TP/third_party.zip"));
+  EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"1");
+  EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
+  EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
+}
+
+TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
+  // A TP directory with files takes every TP item, and the list's TP package is dropped.
+  dir_.write("Games/TP/already.dll", "present");
+  const std::string package = zip_of({{"unused.dll", "x"}}, dir_.path() / "t.zip");
+  ASSERT_TRUE(Run({{"third_party.zip", package, true}, {"tp\\plugin.dll", "plugin", true}}, true));
+  EXPECT_EQ(Gets("/third_party.zip"), 0u);
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_EQ(dir_.read("Games/TP/tp/plugin.dll"), "plugin");
+  EXPECT_FALSE(Exists("Games/L/tp/plugin.dll"));
+}
+
+TEST_F(Worker, AListWithNothingToFetchStartsNoWorker) {
+  Install("a.dll", "aaa");
+  EXPECT_FALSE(Run({{"a.dll", "aaa"}}, false));
+  EXPECT_TRUE(worker_.Codes().empty());
+}
+
+TEST_F(Worker, TheSelfInUpdateTestNamesTheLauncherOrTheProductPackage) {
+  const std::wstring own = get_file_name(std::wstring_view(get_module_path()));
+  std::wstring upper = own;
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  const std::pair<std::vector<std::wstring>, bool> cases[] = {
+      {{L"a.dll", L"PRODUCT.ZIP"}, true}, {{upper}, true}, {{L"a.dll", L"bin\\product.zip"}, false}, {{}, false}};
+  for (const auto& [names, expected] : cases) {
+    worker_.items_.clear();
+    for (const auto& name : names) worker_.items_.push_back(UpdateItem{1, name, L"", L"", "", 0});
+    EXPECT_EQ(worker_.IsSelfInUpdate(), expected) << names.size();
+  }
+}
+
+TEST_F(Worker, TwoLiveCopiesAreSeenAndTheCopyIsDeletedWhenFree) {
+  test_support::ScopedEnv env;
+  env.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
+  env.set("VEXA_STUB_STAY_SECONDS", "60");
+  env.set("VEXA_STUB_CHILDREN", "0");
+  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+  ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), worker_.update_exe_path_, true));
+  EXPECT_FALSE(worker_.IsUpdateCopyRunning());
+  process_helper::ProcessInformation first;
+  process_helper::ProcessInformation second;
+  ASSERT_TRUE(process_helper::create_process(worker_.update_exe_path_, L"", L"", first));
+  EXPECT_FALSE(worker_.IsUpdateCopyRunning());
+  ASSERT_TRUE(process_helper::create_process(worker_.update_exe_path_, L"", L"", second));
+  EXPECT_TRUE(worker_.IsUpdateCopyRunning());
+  process_helper::terminate_process(first.process_id);
+  process_helper::terminate_process(second.process_id);
+
+  worker_.DeleteUpdateCopy();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Exists("Games/L/__update__.exe") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(Exists("Games/L/__update__.exe"));
+}
+
+}  // namespace
