@@ -1,14 +1,15 @@
 // The hand-over to a copy of the launcher, with the stand-in client as the launcher's file.
 #include <json/json.h>
 
-#include <chrono>
-#include <thread>
 
 #include "engine_fixture.h"
+#include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "tq_common/process/process_helper.h"
 
 namespace {
+
+using test_support::eventually;
 
 using engine_test::EngineTest;
 
@@ -16,17 +17,6 @@ class HandOverEngine : public engine_test::TestEngine {
  public:
   std::wstring GetUpdateProcessArgs() const override { return L"HANDOVER \"two words\""; }
 };
-
-// Waits for something another process does, within a deadline; never a fixed pause.
-template <typename Condition>
-bool eventually(Condition&& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 TEST_F(EngineTest, RenameLaunchStartsTheCopyWithTheHandOverArguments) {
   test_support::ScopedEnv env;

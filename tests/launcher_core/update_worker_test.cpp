@@ -4,10 +4,10 @@
 #include <cwctype>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "engine_fixture.h"
 #include "launcher_core/zip_extractor.h"
+#include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/process/process_helper.h"
@@ -209,10 +209,7 @@ TEST_F(Worker, TwoLiveCopiesAreSeenAndTheCopyIsDeletedWhenFree) {
   process_helper::terminate_process(second.process_id);
 
   worker_.DeleteUpdateCopy();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Exists("Games/L/__update__.exe") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(Exists("Games/L/__update__.exe"));
+  EXPECT_TRUE(test_support::eventually([&] { return !Exists("Games/L/__update__.exe"); }));
 }
 
 }  // namespace

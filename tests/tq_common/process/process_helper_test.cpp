@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
@@ -19,21 +18,12 @@
 
 namespace {
 
+using test_support::eventually;
+
 using process_helper::ProcessId;
 using process_helper::ProcessInformation;
 
 const ProcessId kSelf = static_cast<ProcessId>(getpid());
-
-// Waits for something another process does, within a deadline; never a fixed pause.
-template <typename Condition>
-bool eventually(Condition&& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // Copies of the stand-in client under names unique to this test run, each start recorded.
 class ProcessHelper : public ::testing::Test {
