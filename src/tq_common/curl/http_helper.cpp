@@ -65,8 +65,10 @@ int http_get(const std::string& url, std::string& response, int timeout_seconds)
   if (!curl) return 0;
   std::string body;
   const CURLcode code = perform_get(curl.get(), url, nullptr, body, timeout_seconds);
-  // The body of a plain GET may be large or binary; the event log gets this text instead.
-  const std::string no_body = wide_to_ansi(L"Get接口不输出具体内容,根据curl的返回值判断是否正常");
+  // The body of a plain GET may be large or binary; the event log gets this text instead. The
+  // log appends it to a UTF-8 line as it is, so it goes in as UTF-8 (ANSI text would be garbled
+  // wherever the ANSI code page is not UTF-8).
+  const std::string no_body = wide_to_utf8(L"Get接口不输出具体内容,根据curl的返回值判断是否正常");
   EventLog::Get().CurlRspEvent(url, no_body, nullptr, code);
   return take_body(code, body, response);
 }

@@ -12,6 +12,8 @@
 #include "log_fixture.h"
 #include "platform/code_page.h"
 #include "tq_common/codec_helper.h"
+#include "tq_common/curl/curl_global.h"
+#include "tq_common/curl/http_helper.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/log/event_log_tables.h"
 #include "tq_common/log/file_logger.h"
@@ -125,6 +127,22 @@ TEST_F(EventLogTest, AnswerLinesCarryTheResponseOnlyWhenTheTransferFailed) {
                 "[接口响应(notifyLoginResult):(上报登陆结果)]curl错误码:0",
                 "[接口响应(notifyLoginResult):(上报登陆结果)]curl错误码:28，内容: " + std::string(kGetAnswer),
             }));
+}
+
+TEST_F(EventLogTest, ThePlainGetReportsItsRequestAndAnswerInUtf8WhateverTheCodePage) {
+  platform::set_ansi_code_page("CP936");
+  ServiceConfig::Get().SetApiHostsForTest({"http://127.0.0.1:1/"});  // nothing listens there
+  EventLog::Get().Init();
+  ASSERT_TRUE(http_helper::global_init());
+  std::string response = "kept";
+  EXPECT_EQ(http_helper::http_get(Url(Api::kNotifyLoginResult), response, 5), 0);
+  ServiceConfig::Get().SetApiHostsForTest({});
+  platform::set_ansi_code_page("");
+  EXPECT_EQ(response, "kept");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "[请求接口(notifyLoginResult):(上报登陆结果)] 参数:",
+                            "[接口响应(notifyLoginResult):(上报登陆结果)]curl错误码:7，内容: " + std::string(kGetAnswer),
+                        }));
 }
 
 TEST_F(EventLogTest, UnknownUrlsWriteNothing) {
