@@ -8,6 +8,7 @@
 #include "tq_common/path_helper.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/process/process_helper.h"
+#include "tq_common/string_helper.h"
 
 bool LauncherCoreWrapper::RenameLaunch() {
   platform::delete_file(update_exe_path_);

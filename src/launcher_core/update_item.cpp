@@ -9,8 +9,6 @@ namespace {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
 }  // namespace
 
 bool is_safe_item_name(std::wstring_view name) {
@@ -28,8 +26,4 @@ std::wstring item_path(std::wstring_view dir, std::wstring_view name) {
   std::wstring native(name);
   std::replace(native.begin(), native.end(), L'\\', platform::kPathSeparator);
   return join_path(dir, native);
-}
-
-bool equals_ignoring_case(std::wstring_view a, std::wstring_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
 }

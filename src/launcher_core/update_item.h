@@ -25,7 +25,3 @@ bool is_safe_item_name(std::wstring_view name);
 
 // `dir` joined with `name`, each "\" of the name turned into the system's separator.
 std::wstring item_path(std::wstring_view dir, std::wstring_view name);
-
-// Names and digests compare with ASCII letters folded, every other character as it is (the
-// comparison the system makes in its default locale).
-bool equals_ignoring_case(std::wstring_view a, std::wstring_view b);

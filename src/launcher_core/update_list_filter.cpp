@@ -10,6 +10,7 @@
 #include "tq_common/directory_helper.h"
 #include "tq_common/file_helper.h"
 #include "tq_common/path_helper.h"
+#include "tq_common/string_helper.h"
 
 namespace {
 

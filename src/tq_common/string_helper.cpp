@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -80,6 +81,11 @@ std::string map_ascii_letters(std::string_view text) {
 }  // namespace
 
 std::string to_lower(std::string_view text) { return map_ascii_letters<'A', 'a'>(text); }
+
+bool equals_ignoring_case(std::wstring_view a, std::wstring_view b) {
+  const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
+}
 std::string to_upper(std::string_view text) { return map_ascii_letters<'a', 'A'>(text); }
 
 std::wstring text_between(std::wstring_view text, std::wstring_view start,

@@ -29,6 +29,10 @@ std::wstring vwstring_format(const wchar_t* format, va_list args);
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
 
+// Wide text compared with ASCII letters folded and every other character as it is (the
+// comparison the system makes for names and digests in its default locale).
+bool equals_ignoring_case(std::wstring_view a, std::wstring_view b);
+
 // The text after the first `start` up to the first `end` after it (to the end of the text
 // when `end` is nullopt); empty when a marker is not found.
 std::wstring text_between(std::wstring_view text, std::wstring_view start,

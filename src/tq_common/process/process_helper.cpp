@@ -9,16 +9,8 @@
 namespace process_helper {
 namespace {
 
-wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool equal_ignoring_case(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return fold(x) == fold(y);
-         });
-}
-
 bool starts_ignoring_case(std::wstring_view text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && equals_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
 bool in_snapshot(ProcessId pid) {
@@ -35,7 +27,7 @@ bool process_is_exist(std::wstring_view exe_name) {
     return false;
   }
   return std::ranges::any_of(*snapshot,
-                             [&](const auto& entry) { return equal_ignoring_case(entry.exe_name, exe_name); });
+                             [&](const auto& entry) { return equals_ignoring_case(entry.exe_name, exe_name); });
 }
 
 bool get_process_ids(std::wstring_view exe_name, std::vector<ProcessId>& ids, ProcessId parent_id) {
@@ -43,7 +35,7 @@ bool get_process_ids(std::wstring_view exe_name, std::vector<ProcessId>& ids, Pr
   if (!snapshot) return false;
   const size_t before = ids.size();
   for (const auto& entry : *snapshot) {
-    if (!equal_ignoring_case(entry.exe_name, exe_name)) continue;
+    if (!equals_ignoring_case(entry.exe_name, exe_name)) continue;
     if (parent_id == 0 || platform::parent_process_id(entry.pid) == parent_id) ids.push_back(entry.pid);
   }
   return ids.size() > before;
