@@ -6,78 +6,17 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "support/desktop_entry.h"
 #include "support/desktop_sandbox.h"
 
 namespace {
 
 using platform::install_url_handler;
 using test_support::DesktopSandbox;
+using test_support::key_of;
+using test_support::run_exec;
 
 constexpr std::string_view kEntry = "data/applications/vexa-launcher-vodoradarove.desktop";
-
-std::optional<std::string> key_of(const std::string& entry, std::string_view key) {
-  const std::string prefix = "\n" + std::string(key) + "=";
-  const size_t at = entry.find(prefix);
-  if (at == std::string::npos) return std::nullopt;
-  const size_t begin = at + prefix.size();
-  return entry.substr(begin, entry.find('\n', begin) - begin);
-}
-
-// What a desktop does with an Exec value, by the Desktop Entry rules, independent of the code
-// under test: undo the string escapes; split at blanks outside quotes, where reserved characters
-// may not stand, and inside which '"', '`', '$' and '\' must take a backslash; then expand the
-// field codes (%% a percent sign, %u the URL). Nothing when the value breaks a rule.
-std::optional<std::vector<std::string>> run_exec(std::string_view value, const std::string& url) {
-  std::string text;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
-      text += value[i];
-      continue;
-    }
-    const char c = value[++i];
-    text += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
-  }
-  constexpr std::string_view kReserved = "\t\n\"'\\><~|&;$*?#()`";
-  constexpr std::string_view kEscaped = "\"`$\\";
-  std::vector<std::string> args;
-  std::optional<std::string> arg;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!quoted && c == ' ') {
-      if (arg) args.push_back(*arg);
-      arg.reset();
-      continue;
-    }
-    if (!arg) arg.emplace();
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (quoted && c == '\\') {
-      if (i + 1 == text.size() || kEscaped.find(text[i + 1]) == std::string_view::npos) return std::nullopt;
-      *arg += text[++i];
-    } else if (kEscaped.find(c) != std::string_view::npos || (!quoted && kReserved.find(c) != std::string_view::npos)) {
-      return std::nullopt;
-    } else {
-      *arg += c;
-    }
-  }
-  if (quoted) return std::nullopt;
-  if (arg) args.push_back(*arg);
-  for (auto& expanded : args) {
-    std::string out;
-    for (size_t i = 0; i < expanded.size(); ++i) {
-      if (expanded[i] != '%') {
-        out += expanded[i];
-      } else if (i + 1 < expanded.size() && (expanded[i + 1] == '%' || expanded[i + 1] == 'u')) {
-        out += expanded[++i] == 'u' ? url : "%";
-      } else {
-        return std::nullopt;
-      }
-    }
-    expanded = out;
-  }
-  return args;
-}
 
 TEST(UrlHandler, TheExecLineStartsTheExecutableWithTheUrlWhateverItsPath) {
   const char* paths[] = {

@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <json/reader.h>
+#include <json/value.h>
 
 #include <cstdint>
 #include <future>
@@ -17,6 +19,7 @@
 #include "tq_common/codec_helper.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/curl/http_helper.h"
+#include "tq_common/curl/trusted_roots.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/service_config.h"
 #include "tq_common/string_helper.h"
@@ -210,6 +213,46 @@ TEST_F(UpdateServerTest, ReleaseFilesAnswerHeadAndRangeAndNothingOutsideTheDirec
   }
 }
 
+TEST_F(UpdateServerTest, MissingReleaseFilesGetTheStorageErrorDocument) {
+  for (const char* path : {"/missing.zip", "/../secret.txt"}) {
+    const auto missing = Client().Get(path);
+    ASSERT_TRUE(missing) << path;
+    EXPECT_EQ(missing->status, 404) << path;
+    EXPECT_NE(missing->body.find("<Code>NoSuchKey</Code>"), std::string::npos) << path;
+  }
+}
+
+TEST_F(UpdateServerTest, SkinConfigurationNamesReleaseFilesOnTheRequestsBase) {
+  dir_.write("release/skin/skinex.zip", "update package");
+  Serve(R"({"skin": {"update": "skin/skinex.zip", "install": "skin/gone.zip", "shortcutName": "品牌"}})");
+  const std::string path = "/kd-assist/channelPackageConf/getChannelPackageConf?packageName=x";
+  ASSERT_TRUE(server_.Authority()->WriteCertificateFile(dir_.path() / "service-ca.pem"));
+  http_helper::set_trusted_roots_file(dir_.wide("service-ca.pem"));
+  for (const bool https : {false, true}) {
+    SCOPED_TRACE(https);
+    const std::string base = https ? server_.HttpsBase() : server_.HttpBase();
+    std::string body;
+    ASSERT_GT(http_helper::http_get_with_header(base.substr(0, base.size() - 1) + path, launcher_block("0"), body, 5),
+              0);
+    Json::Value reply;
+    ASSERT_TRUE(Json::Reader().parse(body, reply)) << body;
+    const Json::Value& data = reply["retData"];
+    EXPECT_TRUE(reply["success"].asBool());
+    EXPECT_EQ(data["updateBagPath"].asString(), base + "skin/skinex.zip");
+    EXPECT_EQ(data["updateBagMd5"].asString(), md5_hex("update package"));  // upper-case
+    EXPECT_EQ(data["installUninstallBagPath"].asString(), base + "skin/gone.zip");
+    EXPECT_EQ(data["installUninstallBagMd5"].asString(), "");
+    EXPECT_EQ(data["shortcutName"].asString(), "品牌");
+    EXPECT_EQ(data["trayName"].asString(), "");
+  }
+  http_helper::set_trusted_roots_file(std::nullopt);
+  Serve(R"({"skin": {}})");
+  std::string body;
+  ASSERT_GT(http_helper::http_get_with_header(server_.HttpBase() + path.substr(1), launcher_block("0"), body, 5), 0);
+  EXPECT_NE(body.find(R"("updateBagPath":"")"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("installUninstallBagPath":"")"), std::string::npos) << body;
+}
+
 TEST_F(UpdateServerTest, FaultSwitchesChangeHowTheAnswerGoesOut) {
   Serve(R"({"faults": {
     "/product.zip": {"omit_content_length": true},
@@ -310,6 +353,8 @@ TEST(ServerConfigTest, LoadsAFileOrADirectoryAndRefusesMistakes) {
       {R"({"faults": {"/a": {"status": 99}}})", "faults./a.status: expected an integer from 100 to 599"},
       {R"({"upgrade": {"bodi": {}}})", "upgrade.bodi: unknown setting"},
       {R"({"release": "x"})", "config.release: unknown setting"},
+      {R"({"skin": {"update": 1}})", "skin.update: expected a string"},
+      {R"({"skin": {}, "channel_package": {}})", "config: channel_package and skin exclude each other"},
   };
   for (const auto& [json, problem] : mistakes) {
     EXPECT_FALSE(ServerConfig::Parse(json, dir.path(), error)) << json;

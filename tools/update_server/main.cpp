@@ -34,10 +34,12 @@ endpoints (matched by the end of the path, so any base URL reaches them):
                      (reqChannel 3, appId/busiType of a known product, timeStamp within
                      5 minutes, sign); a bad block gets 401
   .../kd-assist/channelPackageConf/getChannelPackageConf
-                     the "channel_package" reply, after the same check
+                     the "channel_package" reply (or the one "skin" makes), after the same
+                     check
   .../log.gif?project=vexa&data=...&ext=...
                      report collection: data must be Base64, ext its check value
-  /<name>            the file <name> of the release directory (HEAD and Range work)
+  /<name>            the file <name> of the release directory (HEAD and Range work); a
+                     missing one gets 404 with the storage's "NoSuchKey" error document
 
 the JSON (every member optional):
   {
@@ -45,6 +47,8 @@ the JSON (every member optional):
                         "metaXml": "http://127.0.0.1:18080/update.xml", "isUpdate": 1,
                         "content": "..."}}},
     "channel_package": {"body": {"success": true, "retData": {"updateBagPath": "", ...}}},
+    "skin":            {"update": "skin/skinex.zip", "install": "skin/skinun.zip",
+                        "shortcutName": "...", "trayName": "..."},
     "release_dir":     "release",
     "faults": {
       "/product.zip": {"omit_content_length": true, "ignore_range": true, "status": 503,
@@ -52,7 +56,9 @@ the JSON (every member optional):
                        "stall_ms": 3000, "stall_after": 100, "body": "wrong bytes"}
     }
   }
-  A "body" object or array is sent as compact JSON, a string as it stands. "release_dir" is
+  A "body" object or array is sent as compact JSON, a string as it stands. "skin" replaces
+  "channel_package" with a success naming those release files (URL on the request's base,
+  upper-case MD5; an unnamed package gets an empty URL). "release_dir" is
   relative to the JSON file's directory. Fault switches work on every path: omit
   Content-Length (chunked), ignore Range, answer status N, answer 302 to a URL, close the
   connection after N body bytes, stall for N ms (before answering, or after stall_after body

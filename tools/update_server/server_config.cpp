@@ -36,6 +36,21 @@ bool read_reply(const Json::Value* json, const char* name, Reply& reply, std::st
   return true;
 }
 
+// {"update": name, "install": name, "shortcutName": text, "trayName": text}
+bool read_skin(const Json::Value* json, std::optional<SkinPackages>& skin, std::string& error) {
+  if (json == nullptr) return true;
+  JsonObjectReader reader(*json, "skin");
+  std::optional<std::string> update, install, shortcut_name, tray_name;
+  reader.Text("update", update);
+  reader.Text("install", install);
+  reader.Text("shortcutName", shortcut_name);
+  reader.Text("trayName", tray_name);
+  error = reader.Problem();
+  if (!error.empty()) return false;
+  skin = SkinPackages{update.value_or(""), install.value_or(""), shortcut_name.value_or(""), tray_name.value_or("")};
+  return true;
+}
+
 std::optional<Json::Value> parse_json(std::string_view text, std::string& error) {
   Json::Value root;
   const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
@@ -71,8 +86,15 @@ std::optional<ServerConfig> ServerConfig::Parse(std::string_view json, const std
   std::optional<std::string> release_dir;
   reader.Text("release_dir", release_dir);
   const Json::Value* faults = reader.Any("faults");
+  const Json::Value* channel_package = reader.Any("channel_package");
+  const Json::Value* skin = reader.Any("skin");
+  if (channel_package != nullptr && skin != nullptr) {
+    error = "config: channel_package and skin exclude each other";
+    return std::nullopt;
+  }
   if (!read_reply(reader.Any("upgrade"), "upgrade", config.upgrade, error) ||
-      !read_reply(reader.Any("channel_package"), "channel_package", config.channel_package, error))
+      !read_reply(channel_package, "channel_package", config.channel_package, error) ||
+      !read_skin(skin, config.skin, error))
     return std::nullopt;
   error = reader.Problem();
   if (!error.empty()) return std::nullopt;

@@ -10,6 +10,10 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "platform/file_system.h"
+#include "tq_common/file_helper.h"
+#include "tq_common/string_helper.h"
+
 namespace update_server {
 namespace {
 
@@ -26,14 +30,23 @@ constexpr unsigned char kPixel[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x
 
 Reply text_reply(int status, std::string text) { return Reply{status, std::move(text), "text/plain", {}, {}}; }
 
+// The storage service's answer for an object it does not hold.
+constexpr std::string_view kNoSuchKey =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Error><Code>NoSuchKey</Code><Message>The specified key does not exist.</Message></Error>";
+
+Reply json_reply(int status, const Json::Value& body) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Reply{status, Json::writeString(builder, body), "application/json", {}, {}};
+}
+
 Reply refusal(int status, const std::string& problem) {
   Json::Value body;
   body["success"] = false;
   body["retCode"] = status;
   body["retMsg"] = problem;
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Reply{status, Json::writeString(builder, body), "application/json", {}, {}};
+  return json_reply(status, body);
 }
 
 bool is_upgrade(std::string_view path) {
@@ -56,8 +69,31 @@ std::optional<std::filesystem::path> release_file(const std::filesystem::path& d
 
 Reply answer_file(const std::filesystem::path& dir, std::string_view path) {
   const std::optional<std::filesystem::path> file = release_file(dir, path);
-  if (!file || !std::ifstream(*file, std::ios::binary).is_open()) return text_reply(404, "not found");
+  if (!file || !std::ifstream(*file, std::ios::binary).is_open())
+    return Reply{404, std::string(kNoSuchKey), "application/xml", {}, {}};
   return Reply{200, {}, "application/octet-stream", {}, *file};
+}
+
+// URL and MD5 of the release file `name` as the channel-package reply names a package.
+void describe_package(const std::string& base, const std::filesystem::path& dir, const std::string& name,
+                      Json::Value& url, Json::Value& md5) {
+  url = name.empty() ? "" : base + name;
+  const std::optional<std::filesystem::path> file = name.empty() ? std::nullopt : release_file(dir, "/" + name);
+  md5 = file ? wide_to_utf8(file_md5(platform::wide_path(*file))) : "";
+}
+
+// The channel-package reply for the release files of `skin`, on the base URL of `request`.
+Reply skin_reply(const SkinPackages& skin, const httplib::Request& request, const ServerConfig& config, bool https) {
+  const std::string base = (https ? "https://" : "http://") + request.get_header_value("Host") + "/";
+  Json::Value body;
+  body["success"] = true;
+  Json::Value& data = body["retData"];
+  describe_package(base, config.release_dir, skin.update, data["updateBagPath"], data["updateBagMd5"]);
+  describe_package(base, config.release_dir, skin.install, data["installUninstallBagPath"],
+                   data["installUninstallBagMd5"]);
+  data["shortcutName"] = skin.shortcut_name;
+  data["trayName"] = skin.tray_name;
+  return json_reply(200, body);
 }
 
 }  // namespace
@@ -70,7 +106,9 @@ Reply ServiceEndpoints::Answer(const httplib::Request& request, const ServerConf
   if (request.method != "GET" && request.method != "HEAD") return text_reply(405, "method not allowed");
   const std::string_view path = request.path;
   if (is_upgrade(path)) return AnswerApi(config.upgrade, now_ms, record);
-  if (path.ends_with(kChannelPackagePath)) return AnswerApi(config.channel_package, now_ms, record);
+  if (path.ends_with(kChannelPackagePath))
+    return AnswerApi(config.skin ? skin_reply(*config.skin, request, config, record.https) : config.channel_package,
+                     now_ms, record);
   if (path.ends_with(kReportPath)) return AnswerReport(request, record);
   return answer_file(config.release_dir, path);
 }

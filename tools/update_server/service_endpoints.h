@@ -5,11 +5,13 @@
 //       the version-upgrade reply of the configuration, once the signed header block passes
 //       (else 401 with the reason, noted in the record)
 //   .../kd-assist/channelPackageConf/getChannelPackageConf
-//       the channel-package (skin) reply, under the same header check
+//       the channel-package (skin) reply, under the same header check; with the "skin"
+//       configuration it names release files by the base URL the request came in by
 //   .../log.gif   the report collection: 200 with a tiny image when project, data and ext
 //       pass the report check (the decoded payload is noted in the record), else 400
-//   anything else  the file of that relative name in the release directory (404 when there is
-//       none, or when the name climbs out of the directory)
+//   anything else  the file of that relative name in the release directory; 404 with the
+//       storage service's "NoSuchKey" error document when there is none, or when the name
+//       climbs out of the directory
 // Only GET and HEAD are served; other methods get 405.
 #include <httplib.h>
 

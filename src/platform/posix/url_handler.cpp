@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/desktop_entry.h"
 #include "platform/special_folders.h"
 
 extern char** environ;
@@ -26,54 +27,14 @@ bool is_scheme(std::wstring_view scheme) {
   return !scheme.empty() && is_letter(scheme.front()) && std::ranges::all_of(scheme, is_scheme_char);
 }
 
-// An Exec line names its program by an absolute path, or the search path would choose it; a
-// value of type string cannot hold control characters beyond tab and line breaks, not even escaped.
-bool is_usable_path(std::string_view text) {
-  return text.starts_with('/') && std::ranges::none_of(text, [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f;
-  });
-}
-
-// A value of type string: backslashes and line breaks escaped, and a leading blank too, which
-// readers would otherwise drop.
-std::string escaped_value(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  if (out.starts_with(' ')) out.replace(0, 1, "\\s");
-  return out;
-}
-
-// One argument of an Exec line. An argument with a reserved character is quoted, and within the
-// quotes '"', '`', '$' and '\' take a backslash; others stay bare, which even the simple Exec
-// reader of xdg-open's generic fallback understands. A '%' is doubled either way, as every
-// literal percent sign of an Exec line must be. The string escapes of the whole value come on
-// top of this.
-std::string exec_argument(std::string_view arg) {
-  constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
-  const bool quoted = arg.find_first_of(kReserved) != std::string_view::npos;
-  std::string out = quoted ? "\"" : "";
-  for (const char c : arg) {
-    if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
-    out += c;
-    if (c == '%') out += '%';
-  }
-  return quoted ? out + '"' : out;
-}
+// An Exec line names its program by an absolute path, or the search path would choose it.
+bool is_usable_path(std::string_view text) { return text.starts_with('/') && is_desktop_entry_text(text); }
 
 std::string desktop_entry(const std::string& scheme, std::string_view description, std::string_view executable) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + escaped_value(description) + "\n"
-         "Exec=" + escaped_value(exec_argument(executable) + " %u") + "\n"
+         "Name=" + desktop_entry_value(description) + "\n"
+         "Exec=" + desktop_entry_value(desktop_exec_argument(executable) + " %u") + "\n"
          "MimeType=x-scheme-handler/" + scheme + ";\n"
          "NoDisplay=true\n"
          "Terminal=false\n";
