@@ -62,7 +62,8 @@ class CapturedRun : public ::testing::Test {
   std::string Run(const fs::path& program, const std::wstring& args, std::chrono::milliseconds limit = 10s,
                   size_t room = 4095) const {
     std::vector<char> out(room);
-    const size_t n = platform::run_and_capture(out, platform::wide_path(program) + L" " + args, dir_.wide(), false, limit);
+    const size_t n =
+        platform::run_and_capture(out, platform::wide_path(program) + L" " + args, dir_.wide(), false, limit);
     return std::string(out.data(), n);
   }
 

@@ -8,9 +8,7 @@
 
 namespace {
 
-TEST(SystemTexts, AreTheSameFromCallToCall) {
-  EXPECT_EQ(platform::system_texts(254), platform::system_texts(254));
-}
+TEST(SystemTexts, AreTheSameFromCallToCall) { EXPECT_EQ(platform::system_texts(254), platform::system_texts(254)); }
 
 TEST(SystemTexts, HoldTheMachineIdAndTheArchitecture) {
   const auto texts = platform::system_texts(254);

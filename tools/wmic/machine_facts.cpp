@@ -40,9 +40,10 @@ std::map<std::string, std::string> first_processor() {
 // CPUID leaf 1 as the query program prints it: EDX (feature bits) then EAX (signature), in
 // hex. The kernel names the EDX bits in bit order; the gaps are reserved bits.
 std::string processor_id(const std::map<std::string, std::string>& cpu) {
-  static constexpr std::string_view kEdxFlags[32] = {
-      "fpu", "vme", "de", "pse", "tsc", "msr", "pae", "mce", "cx8", "apic", "", "sep", "mtrr", "pge", "mca", "cmov",
-      "pat", "pse36", "pn", "clflush", "", "dts", "acpi", "mmx", "fxsr", "sse", "sse2", "ss", "ht", "tm", "ia64", "pbe"};
+  static constexpr std::string_view kEdxFlags[32] = {"fpu",  "vme",   "de",   "pse",     "tsc",  "msr", "pae",  "mce",
+                                                     "cx8",  "apic",  "",     "sep",     "mtrr", "pge", "mca",  "cmov",
+                                                     "pat",  "pse36", "pn",   "clflush", "",     "dts", "acpi", "mmx",
+                                                     "fxsr", "sse",   "sse2", "ss",      "ht",   "tm",  "ia64", "pbe"};
   const auto family = cpu.find("cpu family");
   const auto model = cpu.find("model");
   const auto stepping = cpu.find("stepping");
@@ -61,8 +62,8 @@ std::string processor_id(const std::map<std::string, std::string>& cpu) {
   // The signature holds a family of at most 15 + 255, a model below 256, a stepping below 16.
   if (f > 15 + 0xFF || m > 0xFF || s > 0xF) return {};
   const unsigned long base_family = std::min(f, 15ul);
-  const auto eax = static_cast<std::uint32_t>(s | (m & 0xF) << 4 | base_family << 8 | (m >> 4) << 16 |
-                                              (f - base_family) << 20);
+  const auto eax =
+      static_cast<std::uint32_t>(s | (m & 0xF) << 4 | base_family << 8 | (m >> 4) << 16 | (f - base_family) << 20);
   std::uint32_t edx = 0;
   const std::string names = " " + flags->second + " ";
   for (unsigned bit = 0; bit < 32; ++bit)
@@ -112,7 +113,8 @@ std::vector<Instance> memory_modules() {
     if (raw.size() < 0x1B || static_cast<std::uint8_t>(raw[1]) < 0x1B) continue;
     if (raw[0x0C] == 0 && raw[0x0D] == 0) continue;
     const auto string_at = [&](size_t offset) { return dmi_string(raw, static_cast<std::uint8_t>(raw[offset])); };
-    modules.push_back({{"Manufacturer", string_at(0x17)}, {"PartNumber", string_at(0x1A)}, {"SerialNumber", string_at(0x18)}});
+    modules.push_back(
+        {{"Manufacturer", string_at(0x17)}, {"PartNumber", string_at(0x1A)}, {"SerialNumber", string_at(0x18)}});
   }
   return modules;
 }
@@ -135,7 +137,8 @@ std::vector<Instance> disks() {
     if (fs::exists(it->path() / "device", error)) names.push_back(it->path());
   std::sort(names.begin(), names.end());
   std::vector<Instance> found;
-  for (const auto& disk : names) found.push_back({{"Model", read_text(disk / "device" / "model")}, {"SerialNumber", disk_serial(disk)}});
+  for (const auto& disk : names)
+    found.push_back({{"Model", read_text(disk / "device" / "model")}, {"SerialNumber", disk_serial(disk)}});
   return found;
 }
 

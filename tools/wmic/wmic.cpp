@@ -36,7 +36,8 @@ constexpr const char* kLineEnd = "\r\r\n";
 bool switched_on(const char* name) { return std::getenv(name) != nullptr; }
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 

@@ -11,11 +11,11 @@
 namespace platform {
 
 struct ChildSpawn {
-  std::string program;             // a path, or a bare name when search_path is set
-  bool search_path = false;        // look `program` up along PATH as execvp does
-  std::vector<std::string> args;   // the whole argument vector, args[0] included; not empty
-  std::string working_dir;         // empty: this process's own
-  int output_fd = -1;              // when set, the child's standard output and error
+  std::string program;            // a path, or a bare name when search_path is set
+  bool search_path = false;       // look `program` up along PATH as execvp does
+  std::vector<std::string> args;  // the whole argument vector, args[0] included; not empty
+  std::string working_dir;        // empty: this process's own
+  int output_fd = -1;             // when set, the child's standard output and error
 };
 
 // The child's id, or nullopt with errno set when it could not be started.

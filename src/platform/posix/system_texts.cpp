@@ -48,12 +48,12 @@ std::string architecture() {
 }
 
 std::string boot_file_system_uuid() {
-  struct stat root{};
+  struct stat root {};
   if (stat("/", &root) != 0) return {};
   std::error_code error;
   for (std::filesystem::directory_iterator it("/dev/disk/by-uuid", error), end; !error && it != end;
        it.increment(error)) {
-    struct stat device{};
+    struct stat device {};
     if (stat(it->path().c_str(), &device) == 0 && S_ISBLK(device.st_mode) && device.st_rdev == root.st_dev)
       return it->path().filename().string();
   }
