@@ -9,31 +9,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/code_page.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/module.h"
 #include "platform/posix/child_spawn.h"
+#include "platform/posix/unique_fd.h"
 
 namespace platform {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
 
 bool is_executable_file(const std::filesystem::path& path) {
   std::error_code error;
@@ -44,8 +29,8 @@ bool is_executable_file(const std::filesystem::path& path) {
 // with what is left of the limit.
 bool ended_within(pid_t pid, std::chrono::milliseconds limit) {
   // Through the system call: this C library declares pidfd_open without C linkage.
-  Fd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-  if (pidfd.get() < 0) return false;
+  UniqueFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidfd.valid()) return false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   pollfd watch{pidfd.get(), POLLIN, 0};
   for (;;) {
@@ -98,8 +83,8 @@ size_t run_and_capture(std::span<char> out, std::wstring_view command_line, std:
 
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return 0;
-  Fd read_end(ends[0]);
-  Fd write_end(ends[1]);
+  UniqueFd read_end(ends[0]);
+  UniqueFd write_end(ends[1]);
   spawn.output_fd = write_end.get();
   const auto pid = spawn_child(spawn);
   write_end.reset();  // the child holds the only write end now

@@ -5,30 +5,19 @@
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/posix/unique_fd.h"
+
 namespace platform {
 namespace {
 
 // A socket is only the handle that interface ioctls travel through.
-class ControlSocket {
- public:
-  ControlSocket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-  ~ControlSocket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ControlSocket(const ControlSocket&) = delete;
-  ControlSocket& operator=(const ControlSocket&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+UniqueFd control_socket() { return UniqueFd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)); }
 
 // The request names the interface; false for a name that does not fit (IFNAMSIZ).
 bool name_request(ifreq& request, std::string_view name) {
@@ -38,7 +27,7 @@ bool name_request(ifreq& request, std::string_view name) {
   return true;
 }
 
-bool listed_by_windows(const ControlSocket& control, const char* name) {
+bool listed_by_windows(const UniqueFd& control, const char* name) {
   ifreq request;
   if (!name_request(request, name) || ioctl(control.get(), SIOCGIFFLAGS, &request) != 0) return false;
   return (request.ifr_flags & IFF_UP) != 0 && (request.ifr_flags & IFF_LOOPBACK) == 0;
@@ -51,9 +40,9 @@ struct NameIndexFree {
 }  // namespace
 
 std::optional<std::string> adapter_name(size_t index) {
-  ControlSocket control;
+  const UniqueFd control = control_socket();
   std::unique_ptr<struct if_nameindex, NameIndexFree> list(if_nameindex());
-  if (control.get() < 0 || !list) return std::nullopt;
+  if (!control.valid() || !list) return std::nullopt;
   std::vector<struct if_nameindex> adapters;
   for (const struct if_nameindex* entry = list.get(); entry->if_index != 0; ++entry)
     if (listed_by_windows(control, entry->if_name)) adapters.push_back(*entry);
@@ -63,9 +52,9 @@ std::optional<std::string> adapter_name(size_t index) {
 }
 
 std::optional<MacAddress> permanent_mac(std::string_view adapter) {
-  ControlSocket control;
+  const UniqueFd control = control_socket();
   ifreq request;
-  if (control.get() < 0 || !name_request(request, adapter)) return std::nullopt;
+  if (!control.valid() || !name_request(request, adapter)) return std::nullopt;
   // The kernel writes the address behind the header, up to the longest hardware address
   // it knows (MAX_ADDR_LEN, 32 bytes).
   constexpr std::uint32_t kRoom = 32;

@@ -33,16 +33,6 @@ const char* const kQueries[] = {
     "wmic diskdrive get Model, SerialNumber",
 };
 
-std::string trimmed_row(const std::string& output) {
-  std::istringstream lines(output);
-  std::string header;
-  std::string row;
-  if (!std::getline(lines, header) || !std::getline(lines, row) || lines.eof()) return {};
-  row.erase(0, row.find_first_not_of(" \t\r\n\v\f"));
-  row.erase(row.find_last_not_of(" \t\r\n\v\f") + 1);
-  return row.size() < 2 ? std::string() : row;
-}
-
 // "MAC|" of the first adapter when it has a permanent address, else nothing.
 std::string mac_field() {
   const auto name = platform::adapter_name(0);
@@ -56,7 +46,7 @@ std::string mac_field() {
 
 std::string expected_hardware_text(bool with_stand_in) {
   std::string text = "|";
-  for (const char* query : kQueries) text += (with_stand_in ? trimmed_row(StandInInstall::output_of(query)) : "") + "|";
+  for (const char* query : kQueries) text += (with_stand_in ? StandInInstall::first_row_of(query) : "") + "|";
   return text + mac_field();
 }
 

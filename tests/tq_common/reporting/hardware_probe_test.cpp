@@ -21,17 +21,6 @@ using test_support::StandInInstall;
 constexpr const char* kCpuQuery = "wmic cpu get Manufacturer, Name, processorid";
 constexpr const char* kDiskQuery = "wmic diskdrive get Model, SerialNumber";
 
-// The first data row of the stand-in's output by the rules, computed apart from the code.
-std::string expected_row(const std::string& query) {
-  std::istringstream lines(StandInInstall::output_of(query));
-  std::string header;
-  std::string row;
-  if (!std::getline(lines, header) || !std::getline(lines, row) || lines.eof()) return {};
-  row.erase(0, row.find_first_not_of(" \t\r\n\v\f"));
-  row.erase(row.find_last_not_of(" \t\r\n\v\f") + 1);
-  return row.size() < 2 ? std::string() : row;
-}
-
 std::string query(const char* text, size_t size = 4096) {
   std::array<char, 4096> row{};
   const size_t length = wmic_query(row.data(), size, text, 10s);
@@ -41,10 +30,10 @@ std::string query(const char* text, size_t size = 4096) {
 
 TEST(WmicQuery, GivesTheFirstDataRowOfTheAnswer) {
   StandInInstall install;
-  const std::string cpu = expected_row(kCpuQuery);
+  const std::string cpu = StandInInstall::first_row_of(kCpuQuery);
   EXPECT_FALSE(cpu.empty());
   EXPECT_EQ(query(kCpuQuery), cpu);
-  EXPECT_EQ(query(kDiskQuery), expected_row(kDiskQuery));
+  EXPECT_EQ(query(kDiskQuery), StandInInstall::first_row_of(kDiskQuery));
   EXPECT_EQ(query(kCpuQuery, 6), cpu.substr(0, 5)) << "cut to the room";
 }
 

@@ -40,6 +40,18 @@ class StandInInstall {
     return pids;
   }
 
+  // The first data row of what the stand-in prints for `query`, by the rules: the second
+  // line (which must end in a line feed), white space trimmed, empty when shorter than two.
+  static std::string first_row_of(const std::string& query) {
+    std::istringstream lines(output_of(query));
+    std::string header;
+    std::string row;
+    if (!std::getline(lines, header) || !std::getline(lines, row) || lines.eof()) return {};
+    row.erase(0, row.find_first_not_of(" \t\r\n\v\f"));
+    row.erase(row.find_last_not_of(" \t\r\n\v\f") + 1);
+    return row.size() < 2 ? std::string() : row;
+  }
+
   // What the stand-in prints for `query`, read to its end by a plain fork and exec, apart
   // from the launcher's own capture.
   static std::string output_of(const std::string& query) {
