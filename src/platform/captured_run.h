@@ -33,8 +33,8 @@ size_t run_and_capture(std::span<char> out, std::wstring_view command_line, std:
                        bool show_window, std::chrono::milliseconds limit);
 
 // The file a program name stands for: a name with a separator as it stands; a bare name as
-// `own_dir`/name when that exists, else the first PATH entry holding it as an executable.
-// nullopt when there is none.
+// `own_dir`/name when that exists (and own_dir is not empty), else the first PATH entry
+// holding it as an executable; nullopt when there is none.
 std::optional<std::filesystem::path> find_program(std::wstring_view name, const std::filesystem::path& own_dir);
 
 }  // namespace platform

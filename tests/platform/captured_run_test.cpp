@@ -95,6 +95,8 @@ TEST_F(CapturedRun, FindsABareNameInTheOwnDirectoryFirstThenAlongThePath) {
     for (const auto& path : c.not_executable) Install(fs::relative(path, dir_.path()).string(), false);
     EXPECT_EQ(platform::find_program(L"q.exe", own), c.found) << (c.found ? c.found->string() : "none");
   }
+  Install("first/q.exe");
+  EXPECT_EQ(platform::find_program(L"q.exe", fs::path()), first / "q.exe") << "no own directory known";
   EXPECT_EQ(platform::find_program(L"sub/q.exe", own), fs::path("sub/q.exe"));
   EXPECT_EQ(platform::find_program(L"", own), std::nullopt);
 }

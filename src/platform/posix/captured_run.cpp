@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> find_program(std::wstring_view name, const 
   if (name.empty()) return std::nullopt;
   const std::filesystem::path program = native_path(name);
   if (name.find_first_of(L"\\/") != std::wstring_view::npos) return program;
-  if (is_executable_file(own_dir / program)) return own_dir / program;
+  if (!own_dir.empty() && is_executable_file(own_dir / program)) return own_dir / program;
   const char* path = std::getenv("PATH");
   for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
     const size_t colon = std::min(rest.find(':'), rest.size());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -36,7 +35,7 @@ class BoundedText {
 
   void Append(std::string_view piece) {
     const size_t n = std::min(piece.size(), room_ - length_);
-    std::memcpy(buffer_ + length_, piece.data(), n);
+    piece.copy(buffer_ + length_, n);
     length_ += n;
   }
   size_t Finish() {

@@ -67,7 +67,7 @@ size_t wmic_query(char* buffer, size_t size, const char* query, std::chrono::mil
   // The output is single-byte text that ends at its first zero byte.
   const std::string_view row = data_row(std::string_view(output.data(), strnlen(output.data(), captured)));
   const size_t length = std::min(row.size(), size - 1);
-  std::memcpy(buffer, row.data(), length);
+  row.copy(buffer, length);
   buffer[length] = '\0';
   return length;
 }
