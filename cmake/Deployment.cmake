@@ -41,6 +41,14 @@ if(NOT VEXA_FEEDBACK_URL MATCHES "^https://[^/?#]+/customer\\?tenantID=[0-9]*&cu
   message(FATAL_ERROR "VEXA_FEEDBACK_URL must be https://<host>/customer?tenantID=N&customerID=&companyID=&openCustomerID=&openCompanyID=&channelType=N")
 endif()
 
+vexa_deployment_setting(VEXA_DEVICE_ID_CONSTANT "5C3A91E7-B04D6F2821C9"
+                        "Fixed text of the device identifier's system digest")
+string(REPEAT "[0-9A-F]" 8 vexa_hex8)
+string(REPEAT "[0-9A-F]" 12 vexa_hex12)
+if(NOT VEXA_DEVICE_ID_CONSTANT MATCHES "^${vexa_hex8}-${vexa_hex12}$")
+  message(FATAL_ERROR "VEXA_DEVICE_ID_CONSTANT must be 8 upper-case hex digits, a hyphen and 12 more")
+endif()
+
 # Service hosts: base URLs ending in "/", one per role. The production API list keeps the
 # order in which the launcher indexes it; the fallback is a bare IPv4 address on plain HTTP.
 function(vexa_deployment_host name default doc)

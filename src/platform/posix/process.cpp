@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #include "platform/code_page.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
-
-extern char** environ;
+#include "platform/posix/child_spawn.h"
 
 namespace platform {
 namespace {
@@ -57,42 +53,6 @@ std::optional<pid_t> to_pid(ProcessId pid) {
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
-
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions{};
-  posix_spawnattr_t attr{};
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
-void prepare(SpawnSetup& setup, const std::string& working_dir) {
-  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, working_dir.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigfillset(&defaults);
-  posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-}
-
-// The child is ours until it ends; a detached waiter collects its exit so it never stays a
-// zombie, and the system's init takes it over if this process ends first.
-void reap_when_done(pid_t pid) {
-  std::thread([pid] {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
 
 }  // namespace
 
@@ -145,29 +105,16 @@ std::optional<std::wstring> process_command_line(ProcessId pid) {
 
 std::optional<ProcessId> start_process(const std::wstring& application, const std::vector<std::wstring>& args,
                                        const std::wstring& working_dir) {
-  if (args.empty()) {
-    errno = EINVAL;
-    return std::nullopt;
-  }
-  std::vector<std::string> narrow;
-  for (const auto& arg : args) narrow.push_back(from_wide(CodePage::Utf8, arg));
-  std::vector<char*> argv;
-  for (auto& arg : narrow) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  SpawnSetup setup;
-  prepare(setup, native_path(working_dir).native());
-  pid_t pid = 0;
-  const int rc = application.empty()
-                     ? posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ)
-                     : posix_spawn(&pid, native_path(application).c_str(), &setup.actions, &setup.attr,
-                                   argv.data(), environ);
-  if (rc != 0) {
-    errno = rc;
-    return std::nullopt;
-  }
-  reap_when_done(pid);
-  return static_cast<ProcessId>(pid);
+  ChildSpawn spawn;
+  for (const auto& arg : args) spawn.args.push_back(from_wide(CodePage::Utf8, arg));
+  spawn.search_path = application.empty();
+  spawn.program = spawn.search_path ? (spawn.args.empty() ? std::string() : spawn.args[0])
+                                    : native_path(application).native();
+  spawn.working_dir = native_path(working_dir).native();
+  const auto pid = spawn_child(spawn);
+  if (!pid) return std::nullopt;
+  reap_when_done(*pid);
+  return static_cast<ProcessId>(*pid);
 }
 
 bool adjust_debug_privilege(bool /*enable*/) { return true; }
