@@ -1,6 +1,7 @@
 #pragma once
-// What the front end's tests share: the engine's temp installation and plain log, and a
-// CoreWrapper whose executable directory is that installation, with its state in reach.
+// What the front end's tests share: the engine's temp installation, plain log and local update
+// service, and a CoreWrapper whose executable directory is that installation, with its state in
+// reach.
 #include "launcher_core/engine_fixture.h"
 #include "vexa_launcher/core_wrapper.h"
 
@@ -9,19 +10,21 @@ namespace front_end_test {
 class TestFrontEnd : public CoreWrapper {
  public:
   using CoreWrapper::CoreWrapper;
+  using CoreWrapper::InitSettings;
   using CoreWrapper::ParseCmd;
 
   using CoreWrapper::is_gray_update_;
   using CoreWrapper::launch_state_;
+  using CoreWrapper::main_wnd_;
   using CoreWrapper::update_content_;
   using CoreWrapper::update_type_;
   using CoreWrapper::xml_url_;
 };
 
-class FrontEndTest : public engine_test::EngineTest {
+class FrontEndTest : public engine_test::ServiceTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ServiceTest::SetUp();
     std::filesystem::create_directories(dir_.path() / "Games/L");
   }
 
