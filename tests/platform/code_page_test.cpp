@@ -49,7 +49,6 @@ TEST_F(CodePageTest, UnrepresentableCharactersBecomeTheDefaultCharacter) {
 // invalid input, byte by byte, and as wide characters they have no form. The same holds when
 // UTF-8 is the ANSI code page, whose default character stands in for them on the way out.
 TEST_F(CodePageTest, Utf8HoldsOnlyUnicodeScalarValues) {
-  const std::wstring fffd(1, 0xFFFD);
   const std::pair<std::string, std::wstring> decoded[] = {
       {"a\xF8\x88\x80\x80\x80z", L"a" + std::wstring(5, 0xFFFD) + L"z"},      // 5-byte form
       {"a\xFC\x84\x80\x80\x80\x80z", L"a" + std::wstring(6, 0xFFFD) + L"z"},  // 6-byte form
