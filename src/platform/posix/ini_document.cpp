@@ -71,6 +71,7 @@ IniDocument::IniDocument(CodePage page) : page_(page) {}
 
 std::optional<IniDocument> IniDocument::read(std::string_view bytes, CodePage page) {
   IniDocument document(page);
+  document.source_ = bytes;
   const size_t unit = unit_size(page);
   for (size_t pos = 0; pos < bytes.size();) {
     size_t end = pos;
@@ -80,7 +81,7 @@ std::optional<IniDocument> IniDocument::read(std::string_view bytes, CodePage pa
     const std::string_view line_break = bytes.substr(end, line_break_size(bytes, end, unit));
     auto text = converted(source, to_wide(page, source));
     if (!text) return std::nullopt;
-    document.lines_.push_back(parse(std::move(*text), std::string(source), std::string(line_break)));
+    document.lines_.push_back(parse(std::move(*text), Span{pos, source.size()}, std::string(line_break)));
     if (document.line_break_.empty()) document.line_break_ = line_break;
     pos = end + line_break.size();
   }
@@ -88,7 +89,7 @@ std::optional<IniDocument> IniDocument::read(std::string_view bytes, CodePage pa
   return document;
 }
 
-IniDocument::Line IniDocument::parse(std::wstring text, std::optional<std::string> source, std::string line_break) {
+IniDocument::Line IniDocument::parse(std::wstring text, std::optional<Span> source, std::string line_break) {
   Line line{Kind::Other, {}, std::move(text), std::move(source), std::move(line_break)};
   const std::wstring_view body = trim(line.text);
   if (body.starts_with(L'[')) {
@@ -183,7 +184,7 @@ std::optional<std::string> IniDocument::bytes() const {
   std::string bytes;
   for (const Line& line : lines_) {
     if (line.source) {
-      bytes += *line.source;
+      bytes.append(source_, line.source->offset, line.source->size);
     } else if (const auto text = converted(line.text, from_wide(page_, line.text))) {
       bytes += *text;
     } else {

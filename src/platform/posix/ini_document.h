@@ -44,12 +44,17 @@ class IniDocument {
 
  private:
   enum class Kind { Section, Key, Other };
+  // Bytes of the file as read.
+  struct Span {
+    size_t offset;
+    size_t size;
+  };
   struct Line {
     Kind kind;
-    std::wstring name;                  // the trimmed section or key name
-    std::wstring text;                  // without its line break
-    std::optional<std::string> source;  // the bytes of the text as read, until it is edited
-    std::string line_break;             // its bytes; empty only on a last line that has none
+    std::wstring name;           // the trimmed section or key name
+    std::wstring text;           // without its line break
+    std::optional<Span> source;  // the bytes of the text as read, until it is edited
+    std::string line_break;      // its bytes; empty only on a last line that has none
   };
   // A section's header line and the end of its lines (the next header or the end of text).
   struct Section {
@@ -58,13 +63,14 @@ class IniDocument {
   };
 
   explicit IniDocument(CodePage page);
-  static Line parse(std::wstring text, std::optional<std::string> source, std::string line_break);
+  static Line parse(std::wstring text, std::optional<Span> source, std::string line_break);
   std::optional<Section> find_section(std::wstring_view name) const;
   std::optional<size_t> find_key(Section section, std::wstring_view name) const;
   size_t last_key_or_header(Section section) const;
   void insert(size_t at, std::wstring text);
 
   CodePage page_;
+  std::string source_;  // the file's bytes as read
   std::vector<Line> lines_;
   std::string line_break_;  // for added lines
 };
