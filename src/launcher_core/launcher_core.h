@@ -24,8 +24,10 @@
 // Outside input is taken in its safe form: an update-list item whose name is absolute, carries
 // a drive prefix or climbs out with ".." is dropped like an item with an empty name (it could
 // otherwise write or delete files outside the installation, or anywhere below the drive root),
-// and so is an item with a negative size (it would hide the bytes of the other items). Server
-// text is logged only as the argument of a "%s".
+// and so is an item whose name ends in a separator or "." (it could never be installed), and
+// one with a negative size (it would hide the bytes of the other items) or a size above
+// kMaxItemSize (no real file is that large; the byte totals could overflow). The totals are
+// held at the largest 64-bit value. Server text is logged only as the argument of a "%s".
 #include <cstdint>
 #include <string>
 #include <stop_token>
@@ -155,7 +157,7 @@ class LauncherCoreWrapper {
   // missing element reads like an empty one, and an empty "TP" is 0. "L" and "TP" must be
   // plain decimal integers (digits after an optional "-", nothing around them), else size
   // and TP are both 0. An item is dropped when its name is empty or not safe, its MD5 or URL
-  // is empty, or its size is 0 or negative. 8 when the text is not XML or has no root
+  // is empty, or its size is 0, negative or above kMaxItemSize. 8 when the text is not XML or has no root
   // element, 9 (with an ERROR line holding the text) on an exception, else 0.
   int FormatUpdateList(const std::string& xml, const std::string& section);
   // Deletes the files that the TP items name below the root of the executable's drive, and a

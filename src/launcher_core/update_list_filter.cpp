@@ -96,7 +96,7 @@ int LauncherCoreWrapper::ComputeUpdateSize() {
     const std::wstring local = file_md5(item.local_path);
     has_tp = has_tp || item.tp == 1;
     if (!local.empty() && (equals_ignoring_case(local, item.md5) || IsHotUpdated(item.name, local))) continue;
-    need_bytes_ += item.size;
+    need_bytes_ = add_sizes(need_bytes_, item.size);
     kept.push_back(std::move(item));
   }
   items_ = std::move(kept);

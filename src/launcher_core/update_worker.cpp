@@ -69,7 +69,7 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
       return false;
     }
     LOG_WRITE(log_level::kInfo, "download file success");
-    done_bytes_ += item.size;
+    done_bytes_ = add_sizes(done_bytes_, item.size);
   }
   return true;
 }

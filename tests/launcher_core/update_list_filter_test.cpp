@@ -130,6 +130,22 @@ TEST_F(EngineTest, FilesAlreadyInPlaceAreDroppedAndTheRestCounted) {
   EXPECT_EQ(Ini(L"General", L"CustomModulePath"), L"0");
 }
 
+TEST_F(EngineTest, ByteTotalsNeverOverflow) {
+  Init(false);
+  const std::string largest = std::to_string(kMaxItemSize);
+  EXPECT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, list_item("a.dll", "M", largest) +
+                                                                  list_item("b.dll", "M", largest))),
+            3);
+  EXPECT_EQ(engine_.need_bytes_, 2 * kMaxItemSize);
+
+  // Whatever the items hold, the total stays at the largest value and still asks for the files.
+  engine_.ResetUpdate();
+  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir() + L"/a.dll", L"M", "u", 0},
+                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir() + L"/b.dll", L"M", "u", 0}};
+  EXPECT_EQ(engine_.ComputeUpdateSize(), 3);
+  EXPECT_EQ(engine_.need_bytes_, INT64_MAX);
+}
+
 TEST_F(EngineTest, ListWhoseFilesAreAllCurrentGivesZeroAndStillWritesCustomModulePath) {
   Init(false);
   const std::string md5 = Install("cef\\libcef.dll", "tp file");
