@@ -89,6 +89,15 @@ class Worker : public ServiceTest {
     return gets;
   }
 
+  // The logged lines holding `text` are `count` lines, each naming the worker, whichever of its
+  // steps wrote it: support staff search the logs by that name.
+  void ExpectWorkerLines(std::string_view text, size_t count) const {
+    const std::vector<std::string> lines = LogLinesWith(text);
+    EXPECT_EQ(lines.size(), count) << text;
+    for (const std::string& line : lines)
+      EXPECT_NE(line.find("[LauncherCoreWrapper::UpdateThread]"), std::string::npos) << line;
+  }
+
   WorkerEngine worker_;
 };
 
@@ -103,7 +112,8 @@ TEST_F(Worker, DownloadsIntoTheUpdateFolderThenInstallsWithFolders) {
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"0");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"0");
   EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"<missing>");  // no TP directory
-  EXPECT_EQ(LogLinesWith("download file success").size(), 2u);
+  ExpectWorkerLines("download file success", 2);
+  ExpectWorkerLines("download file: ", 2);
 }
 
 TEST_F(Worker, FilesAlreadyInTheUpdateFolderAreNotDownloadedAgain) {
@@ -125,7 +135,17 @@ TEST_F(Worker, AFailedDownloadStopsEverythingAndInstallsNothing) {
   EXPECT_EQ(Gets("/c.dll"), 0u);
   EXPECT_FALSE(Exists("Games/L/a.dll"));
   EXPECT_EQ(worker_.error_desc_, "scene[1001]code[22]desc[]");
-  EXPECT_EQ(LogLinesWith("download file failed: 22, ").size(), 1u);
+  ExpectWorkerLines("download file failed: 22, ", 1);
+}
+
+TEST_F(Worker, AFailedCopyStopsTheInstallWithTheSystemsError) {
+  std::filesystem::create_directories(dir_.path() / "Games/L/b.dll");  // a folder where the file belongs
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"b.dll", "bbb"}, {"c.dll", "ccc"}}, false));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(Installed("a.dll"), "aaa");
+  EXPECT_FALSE(Exists("Games/L/c.dll"));
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(EISDIR) + "]desc[]");
+  ExpectWorkerLines("CopyFile file failed: " + std::to_string(EISDIR), 1);
 }
 
 TEST_F(Worker, ADownloadWithTheWrongDigestFails) {
@@ -159,6 +179,7 @@ TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
+  ExpectWorkerLines("unzip file: ", 3);
 }
 
 TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {

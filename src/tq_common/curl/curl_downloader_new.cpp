@@ -47,9 +47,10 @@ int report_progress(void* data, curl_off_t total, curl_off_t done, curl_off_t, c
   return 0;
 }
 
-void log_curl_error(CURLcode code) {
-  LOG_WRITE_W(log_level::kError, L"error:%d:%ls", static_cast<int>(code),
-              utf8_to_wide(std::string(curl_easy_strerror(code)).substr(0, 99)).c_str());
+// libcurl's description of a code, cut to the 99 characters the error line takes. The callers
+// write the line themselves, so it names the operation that failed.
+std::wstring curl_error_text(CURLcode code) {
+  return utf8_to_wide(std::string(curl_easy_strerror(code)).substr(0, 99));
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
 
   result = curl_easy_perform(curl.get());
   if (result != CURLE_OK) {
-    log_curl_error(static_cast<CURLcode>(result));
+    LOG_WRITE_W(log_level::kError, L"error:%d:%ls", result, curl_error_text(static_cast<CURLcode>(result)).c_str());
     if (result == CURLE_HTTP_RETURNED_ERROR) {
       long status = 0;
       curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -128,7 +129,7 @@ double CurlDownloader::GetDownloadFileLength(const std::string& url) {
   }
   const CURLcode code = curl_easy_perform(curl.get());
   if (code != CURLE_OK) {
-    log_curl_error(code);
+    LOG_WRITE_W(log_level::kError, L"error:%d:%ls", static_cast<int>(code), curl_error_text(code).c_str());
     return -1.0;
   }
   curl_off_t length = -1;
