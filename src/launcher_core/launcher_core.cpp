@@ -21,8 +21,9 @@ constexpr size_t kHotUpdateBuffer = 1024;
 LauncherCoreWrapper::LauncherCoreWrapper() = default;
 
 LauncherCoreWrapper::~LauncherCoreWrapper() {
-  // The jthread member then joins a worker that still runs; its transfer ends at once.
-  downloader_.Cancel();
+  // The worker hands its stop token to every download, so this request ends the transfer under
+  // way and every later one until the worker has ended; the jthread member then joins it.
+  update_thread_.request_stop();
 }
 
 std::string LauncherCoreWrapper::GetVersionHeader() const {

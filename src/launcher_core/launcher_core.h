@@ -13,8 +13,9 @@
 // Threads: everything here runs on the main thread. A worker thread, once there is one, only
 // reads the settings and the list and writes done_bytes_, error_desc_ and (through
 // OnUpdateStatus) status_; ResetUpdate joins it before clearing anything, and no lock guards
-// the fields. The destructor cancels the downloader's transfer and joins a worker that still
-// runs (the owner must have let it end before).
+// the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
+// holds until the worker has ended, so the wait never lasts a whole file: the destructor asks a
+// worker that still runs to stop and joins it (the owner must have let it end before).
 //
 // Results: the update query and the list give the codes 0 (nothing to fetch), 1 (files to
 // fetch and the installation flagged as installed: a regular update), 3 (files to fetch), and
@@ -200,7 +201,8 @@ class LauncherCoreWrapper {
   // executable's directory, or the TP directory for a TP item, whatever the unpacking gives;
   // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
   // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
-  // configured, and the gray state. A stop request ends it between items; nothing throws.
+  // configured, and the gray state. A stop request ends it silently, between items or by
+  // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
   // ZipExtractor::ExtractAll of update_dir_ + name into `destination`.
   bool UnzipPackage(const std::wstring& name, const std::wstring& destination);

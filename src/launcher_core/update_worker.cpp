@@ -64,7 +64,8 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
     LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
-    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress);
+    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
+    if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
     if (code == 0 && !equals_ignoring_case(file_md5(path), item.md5)) code = kDownloadDigestMismatch;
     if (code != 0) {
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());

@@ -193,6 +193,43 @@ TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
   EXPECT_FALSE(Exists("Games/L/tp/plugin.dll"));
 }
 
+// The service holds the body of b.dll after its first bytes for far longer than any test runs.
+constexpr const char* kStalledB = R"({"faults": {"/b.dll": {"stall_after": 4096, "stall_ms": 20000}}})";
+
+TEST_F(Worker, AStopRequestEndsTheTransferUnderWaySilently) {
+  Serve(kStalledB);
+  const std::string big(64 * 1024, 'b');
+  const std::string items =
+      list_item("b.dll", md5_hex(big.c_str()), std::to_string(big.size()), std::nullopt, Publish("b.dll", big));
+  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(worker_.StartUpdate());
+  ASSERT_TRUE(test_support::eventually([&] { return worker_.Codes().size() > 1; }));  // bytes arrive
+
+  worker_.ResetUpdate();  // does not wait for the stalled body
+  EXPECT_EQ(worker_.Codes().back(), kUpdateProgress);  // no failure reported
+  EXPECT_FALSE(Exists("Games/L/update/b.dll"));
+}
+
+TEST_F(Worker, TheDestructorsStopRequestHoldsUntilTheWorkerHasEnded) {
+  // The request lands while the worker checks a stale copy of b.dll, after its stop check for
+  // b.dll and before b.dll's download starts: that download must not run.
+  Serve(kStalledB);
+  const std::string big(64 * 1024, 'b');
+  dir_.write("Games/L/update/b.dll", std::string(16 << 20, 's'));
+  const std::string items = list_item("a.dll", md5_hex("aaa"), "3", std::nullopt, Publish("a.dll", "aaa")) +
+                            list_item("b.dll", md5_hex(big.c_str()), std::to_string(big.size()), std::nullopt,
+                                      Publish("b.dll", big));
+  auto engine = std::make_unique<engine_test::TestEngine>();
+  ASSERT_TRUE(engine->InitSettings(Settings(false), ExeDir()));
+  engine->xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(engine->StartUpdate());
+  ASSERT_TRUE(test_support::eventually([&] { return Exists("Games/L/update/a.dll"); }));
+
+  engine.reset();
+  EXPECT_FALSE(Exists("Games/L/update/b.dll") && dir_.read("Games/L/update/b.dll") == big);
+}
+
 TEST_F(Worker, AListWithNothingToFetchStartsNoWorker) {
   Install("a.dll", "aaa");
   EXPECT_FALSE(Run({{"a.dll", "aaa"}}, false));

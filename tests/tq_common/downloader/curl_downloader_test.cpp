@@ -210,6 +210,28 @@ TEST_F(Downloader, CancelEndsTheTransferWith42AndALaterCallRunsNormally) {
   EXPECT_EQ(dir_.read("game.bin"), bytes_);
 }
 
+TEST_F(Downloader, AStopRequestEndsTheTransferAndHoldsForLaterCalls) {
+  Configure(R"({"stall_after": 4096, "stall_ms": 20000})");
+  std::stop_source stop;
+  struct StopAtFirstByte {
+    std::stop_source* stop;
+    static void Record(void* context, std::int64_t, std::int64_t done, std::int64_t) {
+      if (done > 0) static_cast<StopAtFirstByte*>(context)->stop->request_stop();
+    }
+  } on_progress{&stop};
+  EXPECT_EQ(downloader_.DownloadFile(url_, target_, &on_progress, &StopAtFirstByte::Record, stop.get_token()),
+            CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_EQ(Gets().size(), 1u);
+
+  // Unlike Cancel, a start does not clear it: nothing more is fetched.
+  Configure("{}");
+  EXPECT_NE(downloader_.DownloadFile(url_, target_, nullptr, nullptr, stop.get_token()), 0);
+  EXPECT_EQ(Gets().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
+  EXPECT_EQ(Download(), 0);  // a call without the token runs normally
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
 TEST_F(Downloader, FullDiskEndsWithAWriteErrorAndKeepsWhatWasWritten) {
   // The file-size limit stands in for a full disk: writes past it fail (SIGXFSZ ignored).
   signal(SIGXFSZ, SIG_IGN);
