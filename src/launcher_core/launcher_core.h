@@ -166,7 +166,9 @@ class LauncherCoreWrapper {
   // a drive root or the product type is "2"; nothing the list does not name is touched.
   void RemoveStrayThirdPartyFiles();
   // True when the TP directory (configured, existing, not the executable's directory) holds
-  // at least one file; an existing TP directory without files is removed.
+  // at least one file; an existing TP directory without files is removed. A walk that fails
+  // (a folder that cannot be read) is no proof of an empty directory: it is kept and counts as
+  // holding files, and an ERROR line names what could not be read.
   bool ScanThirdPartyFiles();
   // With a TP directory configured: when a TP item is already beside the executable or the TP
   // directory holds files, third_party.zip is dropped from the list; when it is not (or the

@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "tq_common/directory_helper.h"
 #include "tq_common/file_helper.h"
+#include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/string_helper.h"
 
@@ -52,7 +53,13 @@ bool LauncherCoreWrapper::ScanThirdPartyFiles() {
       equals_ignoring_case(third_party_path_, exe_dir_))
     return false;
   std::vector<std::wstring> files;
-  list_files(third_party_path_, files, true, nullptr, true);
+  std::wstring unreadable;
+  if (!list_files(third_party_path_, files, true, nullptr, true, &unreadable)) {
+    // A walk that failed proves nothing about the folder: it stays, and keeps taking the TP items.
+    LOG_WRITE_W(log_level::kError, L"cannot read the TP directory at [%ls] error[%d]", unreadable.c_str(),
+                platform::last_error());
+    return true;
+  }
   if (!files.empty()) return true;
   clear_directory(third_party_path_, true);
   return false;
