@@ -60,7 +60,8 @@ bool LauncherCoreWrapper::InitSettings(const std::string& settings, const std::w
   self_path_ = join_path(exe_dir_, get_file_name(get_module_path()));
   platform::create_directories(update_dir_);
   if (HasThirdPartyPath()) platform::create_directories(third_party_path_);
-  // A copy left by an earlier self-replacement; when this process is that copy, it stays.
+  // A copy left by an earlier self-replacement; when this process is that copy, the deletion
+  // fails and it stays.
   platform::delete_file(update_exe_path_);
   return true;
 }
