@@ -91,9 +91,9 @@ class LauncherCoreWrapper {
   // "third_party_path" (strings, the last two UTF-8); a member that is missing or of another
   // type reads as 0 or empty, other members are ignored. Then derives the paths from the
   // running executable's directory: update_dir_ (created), config_ini_ (its folder created),
-  // update_exe_path_ (a leftover copy there is deleted) and self_path_; a TP directory that is
-  // configured but missing is created. False, with no field changed, when the text is not
-  // JSON. Failures to create or delete are not reported.
+  // update_exe_path_ (a leftover copy there is deleted, never the running copy itself) and
+  // self_path_; a TP directory that is configured but missing is created. False, with no field
+  // changed, when the text is not JSON. Failures to create or delete are not reported.
   bool InitSettings(const std::string& settings);
   // Starts an update attempt afresh: asks a running worker to stop and waits until it has
   // ended, then status_ -1, both byte counts 0, error_desc_ empty and no items. Settings,
