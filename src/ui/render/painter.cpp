@@ -1,21 +1,14 @@
 #include "ui/render/painter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "tq_common/string_helper.h"
+#include "ui/render/nine_slice.h"
 
 namespace ui {
 namespace {
 
 void add_rect(cairo_t* cr, const Rect& r) { cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height()); }
-
-// Shrinks two edge widths that do not fit side by side in `room`, keeping their proportion.
-void fit_edges(int& first, int& second, int room) {
-  if (first + second <= room || first + second == 0) return;
-  first = first * room / (first + second);
-  second = room - first;
-}
 
 }  // namespace
 
@@ -51,21 +44,8 @@ void Painter::DrawImage(cairo_surface_t* image, const ImageSpec& look, const Rec
   const Rect whole{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
   const Rect source = look.source.value_or(whole).Intersect(whole);
   if (source.IsEmpty()) return;
-  Rect corner = look.corner;
-  fit_edges(corner.left, corner.right, source.Width());
-  fit_edges(corner.top, corner.bottom, source.Height());
-  Rect device{Scale(corner.left), Scale(corner.top), Scale(corner.right), Scale(corner.bottom)};
-  fit_edges(device.left, device.right, dest.Width());
-  fit_edges(device.top, device.bottom, dest.Height());
-
-  const std::array<int, 4> sx{source.left, source.left + corner.left, source.right - corner.right, source.right};
-  const std::array<int, 4> sy{source.top, source.top + corner.top, source.bottom - corner.bottom, source.bottom};
-  const std::array<int, 4> dx{dest.left, dest.left + device.left, dest.right - device.right, dest.right};
-  const std::array<int, 4> dy{dest.top, dest.top + device.top, dest.bottom - device.bottom, dest.bottom};
-  for (size_t row = 0; row < 3; ++row)
-    for (size_t column = 0; column < 3; ++column)
-      DrawSlice(image, {sx[column], sy[row], sx[column + 1], sy[row + 1]},
-                {dx[column], dy[row], dx[column + 1], dy[row + 1]}, look.fade / 255.0);
+  for (const Slice& slice : nine_slices(source, dest, look.corner, scale_))
+    DrawSlice(image, slice.source, slice.dest, look.fade / 255.0);
 }
 
 void Painter::DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& dest, double alpha) {
