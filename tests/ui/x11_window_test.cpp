@@ -10,9 +10,13 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -58,16 +62,18 @@ class Xvfb {
     while (pid_ != 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number_ += c;
     ::close(fds[0]);
   }
-  ~Xvfb() {
-    if (pid_ == 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  ~Xvfb() { Stop(); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
   bool Started() const { return pid_ != 0 && !number_.empty(); }
   std::string Display() const { return ":" + number_; }
+  void Stop() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
 
  private:
   pid_t pid_ = 0;
@@ -126,6 +132,57 @@ TEST(X11Window, ClickedButtonReachesTheWindowAndTheCaptureShowsIt) {
     cairo_surface_destroy(png);
   }
   // The display goes before its server.
+  ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>());
+}
+
+// Ends the process with a message (and the X server, which would outlive it) when a step
+// blocks longer than it may: a hang must fail the suite, not stall it.
+class Watchdog {
+ public:
+  Watchdog(const char* what, Xvfb& xvfb)
+      : thread_([this, what, &xvfb] {
+          std::unique_lock lock(lock_);
+          if (!done_signal_.wait_for(lock, 20s, [this] { return done_; })) {
+            std::fprintf(stderr, "Watchdog: %s blocked\n", what);
+            xvfb.Stop();
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(lock_);
+      done_ = true;
+    }
+    done_signal_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable done_signal_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+TEST(X11Window, ShowingAShownWindowAgainReturns) {
+  Xvfb xvfb;
+  if (!xvfb.Started()) GTEST_SKIP() << "Xvfb is not installed: no X server for the window test";
+  auto opened = ui::X11Backend::Open(xvfb.Display());
+  ASSERT_NE(opened, nullptr);
+  ui::Toolkit::UseBackend(std::move(opened));
+  {
+    TestWindow window;
+    ASSERT_TRUE(window.Create(nullptr, L"update"));
+    Watchdog watchdog("showing a window twice", xvfb);
+    // The failure dialog's retry shows the update window again while it is shown.
+    window.ShowWindow();
+    window.ShowWindow();
+    EXPECT_TRUE(window.GetNativeWindow()->IsShown());
+    window.ShowWindow(false);
+    EXPECT_FALSE(window.GetNativeWindow()->IsShown());
+    window.ShowWindow();
+    EXPECT_TRUE(window.GetNativeWindow()->IsShown());
+  }
   ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>());
 }
 

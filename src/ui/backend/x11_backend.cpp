@@ -182,6 +182,14 @@ void X11Window::Show(bool show) {
     XFlush(display_);
     return;
   }
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, xid_, &attributes) != 0 && attributes.map_state != IsUnmapped) {
+    // Mapped already: a second map would bring no notification to wait for.
+    XRaiseWindow(display_, xid_);
+    XFlush(display_);
+    shown_ = true;
+    return;
+  }
   XMapRaised(display_, xid_);
   // Wait for the map so that what follows (focus, a click from a test) meets a viewable window.
   XEvent event;
