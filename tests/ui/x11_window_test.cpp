@@ -23,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "test_window.h"
 #include "ui/backend/x11_backend.h"
+#include "ui/controls/tab_layout.h"
 
 namespace ui_test {
 namespace {
@@ -182,6 +183,45 @@ TEST(X11Window, ShowingAShownWindowAgainReturns) {
     EXPECT_FALSE(window.GetNativeWindow()->IsShown());
     window.ShowWindow();
     EXPECT_TRUE(window.GetNativeWindow()->IsShown());
+  }
+  ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>());
+}
+
+TEST(X11Window, APresentChangesTheWindowInOneRequest) {
+  Xvfb xvfb;
+  if (!xvfb.Started()) GTEST_SKIP() << "Xvfb is not installed: no X server for the window test";
+  auto opened = ui::X11Backend::Open(xvfb.Display());
+  ASSERT_NE(opened, nullptr);
+  ui::X11Backend* x11 = opened.get();
+  ui::Toolkit::UseBackend(std::move(opened));
+  test_support::TempDir dir;
+  {
+    // The launch page without a compositor: an opaque window, its transparent corners drawn
+    // over a ground. Ground and canvas must reach the window together, or it flickers.
+    TestWindow window;
+    ASSERT_TRUE(window.Create(nullptr, L"update"));
+    window.Find<ui::TabLayout>(L"MainTab")->SelectItem(1);
+    window.ResizeClient(180, 180);
+    window.ShowWindow();
+    ui::Toolkit::Get().RunFor(0ms);
+    for (int frame = 0; frame < 3; ++frame) {
+      window.GetPaintManager().Invalidate({0, 0, 180, 180});
+      const unsigned long before = x11->RequestsSent();
+      window.PaintPending();
+      EXPECT_EQ(x11->RequestsSent() - before, 1u) << "frame " << frame;
+    }
+    const std::wstring shot = dir.wide("x11_launch_page.png");
+    ASSERT_TRUE(x11->CaptureWindow(*window.GetNativeWindow(), shot));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(platform::native_path(shot).c_str());
+    cairo_surface_flush(png);
+    auto pixel = [&](ui::Point p) {
+      const auto* row = cairo_image_surface_get_data(png) + p.y * cairo_image_surface_get_stride(png);
+      return reinterpret_cast<const std::uint32_t*>(row)[p.x] & 0xFFFFFFu;
+    };
+    // The badge's opaque centre as drawn; the transparent corner shows the ground.
+    EXPECT_EQ(pixel({90, 40}), window.GetCanvas().PixelAt({90, 40}) & 0xFFFFFFu);
+    EXPECT_EQ(pixel({1, 1}), 0x171C26u);
+    cairo_surface_destroy(png);
   }
   ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>());
 }
