@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/render/font_families.h"
+
 namespace sketch {
 
 Colour hex(const char* rgb, double alpha) {
@@ -56,7 +58,8 @@ void glow(cairo_t* cr, double x, double y, double radius, const Colour& inner) {
 void text(cairo_t* cr, const std::string& utf8, double px, bool bold, const Colour& c, double x, double y, double w,
           double h, Align align) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Microsoft YaHei");
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, ui::font_families("Microsoft YaHei").c_str());
   pango_font_description_set_absolute_size(font, px * PANGO_SCALE);
   pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, font);

@@ -40,7 +40,7 @@ void linear(cairo_t* cr, double x0, double y0, double x1, double y1, const Colou
 void glow(cairo_t* cr, double x, double y, double radius, const Colour& inner);
 
 enum class Align { kLeft, kCenter };
-// Text in "Microsoft YaHei" (any CJK font standing in) of `px` pixels, vertically centred in
+// Text in the windows' face ("Microsoft YaHei", the installed CJK face standing in) of `px` pixels, vertically centred in
 // the box.
 void text(cairo_t* cr, const std::string& utf8, double px, bool bold, const Colour& c, double x, double y, double w,
           double h, Align align = Align::kCenter);

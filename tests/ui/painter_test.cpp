@@ -50,6 +50,45 @@ TEST(PainterImage, AnyCornerWidthsFillTheDestinationAndNothingElse) {
   }
 }
 
+// Every pixel of two canvases of the same size is the same.
+bool same_pixels(const Canvas& a, const Canvas& b) {
+  for (int y = 0; y < a.GetSize().cy; ++y)
+    for (int x = 0; x < a.GetSize().cx; ++x)
+      if (a.PixelAt({x, y}) != b.PixelAt({x, y})) return false;
+  return true;
+}
+
+// The update page's percentage text and font (font 6 of the layouts).
+const wchar_t kFullPercent[] = L"正在更新中...100.0%";
+Font layout_font() {
+  Font font;
+  font.face = L"微软雅黑";
+  font.size = 14;
+  return font;
+}
+
+TEST(PainterText, TheLayoutsFaceFitsThePercentageBoxOnOneLine) {
+  Canvas canvas;
+  canvas.Resize({200, 40});
+  Painter painter(canvas, 100, {0, 0, 200, 40});
+  // 130 pixels is the percentage text's width in the update page's layout.
+  EXPECT_EQ(painter.TextHeight(kFullPercent, layout_font(), 130), painter.TextHeight(kFullPercent, layout_font(), 4000));
+  EXPECT_EQ(painter.MissingGlyphs(), 0);
+}
+
+TEST(PainterText, ABoxOfOneLineNeverWrapsItsText) {
+  for (const VAlign v : {VAlign::kTop, VAlign::kCenter, VAlign::kBottom}) {
+    Canvas wrapped, single;
+    for (Canvas* canvas : {&wrapped, &single}) {
+      canvas->Resize({80, 18});
+      Painter painter(*canvas, 100, {0, 0, 80, 18});
+      painter.DrawText(kFullPercent, layout_font(), 0xFFFFFFFFu, {0, 0, 80, 18},
+                       TextStyle{HAlign::kLeft, v, canvas == &wrapped});
+    }
+    EXPECT_TRUE(same_pixels(wrapped, single)) << "valign " << static_cast<int>(v);
+  }
+}
+
 TEST(NineSlice, PiecesStayInsideTheirSourceAndTileTheDestination) {
   const Rect corners[] = {{-5, -5, -5, -5}, {INT_MAX, 0, INT_MAX, 0}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
                           {0, 0, 0, 0},     {4, 2, 4, 2},             {100, 100, 1, 1}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tq_common/string_helper.h"
+#include "ui/render/font_families.h"
 #include "ui/render/nine_slice.h"
 
 namespace ui {
@@ -72,7 +73,7 @@ void Painter::DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& 
 PangoLayoutPtr Painter::MakeLayout(std::wstring_view text, const Font& font, int width, bool wrap) {
   PangoLayoutPtr layout(pango_cairo_create_layout(cr_.get()));
   FontDescriptionPtr description(pango_font_description_new());
-  pango_font_description_set_family(description.get(), wide_to_utf8(font.face).c_str());
+  pango_font_description_set_family(description.get(), font_families(wide_to_utf8(font.face)).c_str());
   pango_font_description_set_absolute_size(description.get(), Scale(font.size) * double{PANGO_SCALE});
   pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -95,8 +96,14 @@ PangoLayoutPtr Painter::MakeLayout(std::wstring_view text, const Font& font, int
 void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t colour, const Rect& box,
                        const TextStyle& style, int scroll_y) {
   if (text.empty() || box.IsEmpty()) return;
-  PangoLayoutPtr layout = MakeLayout(text, font, box.Width(), style.wrap);
-  if (style.wrap) {
+  bool wrap = style.wrap;
+  PangoLayoutPtr layout = MakeLayout(text, font, box.Width(), wrap);
+  if (wrap && pango_layout_get_line_count(layout.get()) > 1 && box.Height() < 2 * FirstLineHeight(layout.get())) {
+    // A box of one line would hide every line after the first: clip the one line instead.
+    wrap = false;
+    layout = MakeLayout(text, font, box.Width(), wrap);
+  }
+  if (wrap) {
     const PangoAlignment alignment = style.h == HAlign::kCenter ? PANGO_ALIGN_CENTER
                                      : style.h == HAlign::kRight ? PANGO_ALIGN_RIGHT
                                                                  : PANGO_ALIGN_LEFT;
@@ -106,8 +113,8 @@ void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t c
   PangoRectangle ink{}, logical{};
   pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
   int x = box.left;
-  if (!style.wrap && style.h == HAlign::kCenter) x += (box.Width() - logical.width) / 2;
-  if (!style.wrap && style.h == HAlign::kRight) x += box.Width() - logical.width;
+  if (!wrap && style.h == HAlign::kCenter) x += (box.Width() - logical.width) / 2;
+  if (!wrap && style.h == HAlign::kRight) x += box.Width() - logical.width;
   int y = box.top - scroll_y;
   if (style.v == VAlign::kCenter) y += (box.Height() - logical.height) / 2;
   if (style.v == VAlign::kBottom) y += box.Height() - logical.height;
@@ -117,6 +124,12 @@ void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t c
   cairo_move_to(cr_.get(), x, y);
   pango_cairo_show_layout(cr_.get(), layout.get());
   PopClip();
+}
+
+int Painter::FirstLineHeight(PangoLayout* layout) {
+  PangoRectangle logical{};
+  pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+  return logical.height;
 }
 
 int Painter::TextHeight(std::wstring_view text, const Font& font, int width) {
