@@ -3,6 +3,7 @@
 // text, and writing a finished image.
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ struct Colour {
 // "#RRGGBB" with an opacity.
 Colour hex(const char* rgb, double alpha = 1.0);
 Colour mix(const Colour& from, const Colour& to, double t);
+// The colour as one pixel of a cairo ARGB32 image (premultiplied).
+std::uint32_t premultiplied(const Colour& c);
 
 struct SurfaceRelease {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
