@@ -1,7 +1,8 @@
 // The window toolkit's costs: the CPU a headless window uses over a stretch of real time while
 // the launch page's progress timer and frame animation run (with a worker handing over byte
 // counts ten times a second), and the time to draw one whole 730 x 500 update page at 100 %
-// and at 200 %.
+// and at 200 %. With $DISPLAY set, the launch page's animation runs once more in a real window
+// on that X server (each frame finished in memory and copied to the window in one request).
 // Usage: ui_window_bench [seconds of animation, default 10] [frames to draw, default 200]
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "ui/backend/headless_backend.h"
+#include "ui/backend/x11_backend.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/window/toolkit.h"
@@ -42,7 +44,7 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void animation_cpu(int seconds) {
+void animation_cpu(int seconds, const char* where) {
   BenchWindow window;
   if (!window.Create(nullptr, L"bench")) std::exit(1);
   static_cast<ui::TabLayout*>(window.GetPaintManager().FindControl(L"MainTab"))->SelectItem(1);
@@ -67,7 +69,7 @@ void animation_cpu(int seconds) {
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = cpu_seconds() - cpu_before;
   running = false;
-  std::printf("launch page, %d s of animation   %.2f %% of one core (%.3f s CPU in %.2f s)\n", seconds,
+  std::printf("launch page, %d s of animation %-8s %.2f %% of one core (%.3f s CPU in %.2f s)\n", seconds, where,
               100.0 * cpu / wall, cpu, wall);
 }
 
@@ -97,6 +99,13 @@ int main(int argc, char** argv) {
   ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
   full_frame(96, frames);
   full_frame(192, frames);
-  animation_cpu(seconds);
+  animation_cpu(seconds, "headless");
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    auto x11 = ui::X11Backend::Open(display);
+    if (!x11) return 1;
+    ui::Toolkit::UseBackend(std::move(x11));
+    animation_cpu(seconds, "on X11");
+    ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
+  }
   return 0;
 }

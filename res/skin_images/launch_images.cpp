@@ -2,6 +2,8 @@
 // breathing glow and a game pad, side by side in one strip. Each frame turns the comet by
 // 1/23 of a circle, so the strip loops without a jump.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "images.h"
 #include "palette.h"
@@ -13,6 +15,8 @@ using namespace sketch;
 constexpr int kFrames = 23;
 constexpr int kSize = 360;
 constexpr double kCentre = kSize / 2.0;
+constexpr double kTrack = 134;  // radius of the track the comet runs on
+constexpr double kTail = 1.45 * M_PI;
 
 void badge(cairo_t* cr, double breath) {
   glow(cr, kCentre, kCentre, 178, palette::indigo(0.30 + 0.12 * breath));
@@ -26,24 +30,38 @@ void badge(cairo_t* cr, double breath) {
   // The track the comet runs on.
   cairo_set_line_width(cr, 8);
   set(cr, palette::white(0.06));
-  cairo_arc(cr, kCentre, kCentre, 134, 0, 2 * M_PI);
+  cairo_arc(cr, kCentre, kCentre, kTrack, 0, 2 * M_PI);
   cairo_stroke(cr);
 }
 
+// The tail's colour at every pixel of a frame, by how far behind the head its angle lies: the
+// tail is stroked once with it, so no part of it is blended twice (pieces that overlap show
+// light seams).
+Surface tail_colours(double head) {
+  Surface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize));
+  unsigned char* data = cairo_image_surface_get_data(image.get());
+  const int stride = cairo_image_surface_get_stride(image.get());
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < kSize; ++x) {
+      const double angle = std::atan2(y + 0.5 - kCentre, x + 0.5 - kCentre);
+      const double behind = std::fmod(std::fmod(head - angle, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+      const double t = behind <= kTail ? 1 - behind / kTail : 0;
+      row[x] = premultiplied(mix(palette::indigo(0.0), palette::sky(1.0), t * t));
+    }
+  }
+  cairo_surface_mark_dirty(image.get());
+  return image;
+}
+
 void comet(cairo_t* cr, double head) {
-  constexpr int kSegments = 72;
-  constexpr double kTail = 1.45 * M_PI;
+  const Surface colours = tail_colours(head);
+  cairo_set_source_surface(cr, colours.get(), 0, 0);
   cairo_set_line_width(cr, 8);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  for (int i = 0; i < kSegments; ++i) {
-    const double t = static_cast<double>(i) / kSegments;
-    const double from = head - kTail * (1 - t);
-    const double to = head - kTail * (1 - (i + 1.0) / kSegments) + 0.01;
-    set(cr, mix(palette::indigo(0.0), palette::sky(1.0), t * t));
-    cairo_arc(cr, kCentre, kCentre, 134, from, to);
-    cairo_stroke(cr);
-  }
-  const double x = kCentre + 134 * std::cos(head), y = kCentre + 134 * std::sin(head);
+  cairo_arc(cr, kCentre, kCentre, kTrack, head - kTail, head);
+  cairo_stroke(cr);
+  const double x = kCentre + kTrack * std::cos(head), y = kCentre + kTrack * std::sin(head);
   glow(cr, x, y, 26, palette::sky(0.9));
   set(cr, palette::white());
   cairo_arc(cr, x, y, 5, 0, 2 * M_PI);

@@ -2,9 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/render/font_families.h"
 
 namespace sketch {
 
@@ -17,6 +20,11 @@ Colour hex(const char* rgb, double alpha) {
 Colour mix(const Colour& from, const Colour& to, double t) {
   return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
           from.a + (to.a - from.a) * t};
+}
+
+std::uint32_t premultiplied(const Colour& c) {
+  auto level = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return level(c.a) << 24 | level(c.r * c.a) << 16 | level(c.g * c.a) << 8 | level(c.b * c.a);
 }
 
 Canvas::Canvas(int width, int height)
@@ -56,7 +64,8 @@ void glow(cairo_t* cr, double x, double y, double radius, const Colour& inner) {
 void text(cairo_t* cr, const std::string& utf8, double px, bool bold, const Colour& c, double x, double y, double w,
           double h, Align align) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Microsoft YaHei");
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, ui::font_families("Microsoft YaHei").c_str());
   pango_font_description_set_absolute_size(font, px * PANGO_SCALE);
   pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, font);

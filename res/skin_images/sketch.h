@@ -3,6 +3,7 @@
 // text, and writing a finished image.
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ struct Colour {
 // "#RRGGBB" with an opacity.
 Colour hex(const char* rgb, double alpha = 1.0);
 Colour mix(const Colour& from, const Colour& to, double t);
+// The colour as one pixel of a cairo ARGB32 image (premultiplied).
+std::uint32_t premultiplied(const Colour& c);
 
 struct SurfaceRelease {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -40,7 +43,7 @@ void linear(cairo_t* cr, double x0, double y0, double x1, double y1, const Colou
 void glow(cairo_t* cr, double x, double y, double radius, const Colour& inner);
 
 enum class Align { kLeft, kCenter };
-// Text in "Microsoft YaHei" (any CJK font standing in) of `px` pixels, vertically centred in
+// Text in the windows' face ("Microsoft YaHei", the installed CJK face standing in) of `px` pixels, vertically centred in
 // the box.
 void text(cairo_t* cr, const std::string& utf8, double px, bool bold, const Colour& c, double x, double y, double w,
           double h, Align align = Align::kCenter);

@@ -21,8 +21,9 @@ constexpr size_t kHotUpdateBuffer = 1024;
 LauncherCoreWrapper::LauncherCoreWrapper() = default;
 
 LauncherCoreWrapper::~LauncherCoreWrapper() {
-  // The jthread member then joins a worker that still runs; its transfer ends at once.
-  downloader_.Cancel();
+  // The worker hands its stop token to every download, so this request ends the transfer under
+  // way and every later one until the worker has ended; the jthread member then joins it.
+  update_thread_.request_stop();
 }
 
 std::string LauncherCoreWrapper::GetVersionHeader() const {
@@ -59,7 +60,8 @@ bool LauncherCoreWrapper::InitSettings(const std::string& settings, const std::w
   self_path_ = join_path(exe_dir_, get_file_name(get_module_path()));
   platform::create_directories(update_dir_);
   if (HasThirdPartyPath()) platform::create_directories(third_party_path_);
-  // A copy left by an earlier self-replacement; when this process is that copy, it stays.
+  // A copy left by an earlier self-replacement; when this process is that copy, the deletion
+  // fails and it stays.
   platform::delete_file(update_exe_path_);
   return true;
 }

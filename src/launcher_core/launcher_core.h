@@ -13,8 +13,9 @@
 // Threads: everything here runs on the main thread. A worker thread, once there is one, only
 // reads the settings and the list and writes done_bytes_, error_desc_ and (through
 // OnUpdateStatus) status_; ResetUpdate joins it before clearing anything, and no lock guards
-// the fields. The destructor cancels the downloader's transfer and joins a worker that still
-// runs (the owner must have let it end before).
+// the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
+// holds until the worker has ended, so the wait never lasts a whole file: the destructor asks a
+// worker that still runs to stop and joins it (the owner must have let it end before).
 //
 // Results: the update query and the list give the codes 0 (nothing to fetch), 1 (files to
 // fetch and the installation flagged as installed: a regular update), 3 (files to fetch), and
@@ -24,8 +25,10 @@
 // Outside input is taken in its safe form: an update-list item whose name is absolute, carries
 // a drive prefix or climbs out with ".." is dropped like an item with an empty name (it could
 // otherwise write or delete files outside the installation, or anywhere below the drive root),
-// and so is an item with a negative size (it would hide the bytes of the other items). Server
-// text is logged only as the argument of a "%s".
+// and so is an item whose name ends in a separator or "." (it could never be installed), and
+// one with a negative size (it would hide the bytes of the other items) or a size above
+// kMaxItemSize (no real file is that large; the byte totals could overflow). The totals are
+// held at the largest 64-bit value. Server text is logged only as the argument of a "%s".
 #include <cstdint>
 #include <string>
 #include <stop_token>
@@ -88,9 +91,9 @@ class LauncherCoreWrapper {
   // "third_party_path" (strings, the last two UTF-8); a member that is missing or of another
   // type reads as 0 or empty, other members are ignored. Then derives the paths from the
   // running executable's directory: update_dir_ (created), config_ini_ (its folder created),
-  // update_exe_path_ (a leftover copy there is deleted) and self_path_; a TP directory that is
-  // configured but missing is created. False, with no field changed, when the text is not
-  // JSON. Failures to create or delete are not reported.
+  // update_exe_path_ (a leftover copy there is deleted, never the running copy itself) and
+  // self_path_; a TP directory that is configured but missing is created. False, with no field
+  // changed, when the text is not JSON. Failures to create or delete are not reported.
   bool InitSettings(const std::string& settings);
   // Starts an update attempt afresh: asks a running worker to stop and waits until it has
   // ended, then status_ -1, both byte counts 0, error_desc_ empty and no items. Settings,
@@ -155,7 +158,7 @@ class LauncherCoreWrapper {
   // missing element reads like an empty one, and an empty "TP" is 0. "L" and "TP" must be
   // plain decimal integers (digits after an optional "-", nothing around them), else size
   // and TP are both 0. An item is dropped when its name is empty or not safe, its MD5 or URL
-  // is empty, or its size is 0 or negative. 8 when the text is not XML or has no root
+  // is empty, or its size is 0, negative or above kMaxItemSize. 8 when the text is not XML or has no root
   // element, 9 (with an ERROR line holding the text) on an exception, else 0.
   int FormatUpdateList(const std::string& xml, const std::string& section);
   // Deletes the files that the TP items name below the root of the executable's drive, and a
@@ -163,7 +166,9 @@ class LauncherCoreWrapper {
   // a drive root or the product type is "2"; nothing the list does not name is touched.
   void RemoveStrayThirdPartyFiles();
   // True when the TP directory (configured, existing, not the executable's directory) holds
-  // at least one file; an existing TP directory without files is removed.
+  // at least one file; an existing TP directory without files is removed. A walk that fails
+  // (a folder that cannot be read) is no proof of an empty directory: it is kept and counts as
+  // holding files, and an ERROR line names what could not be read.
   bool ScanThirdPartyFiles();
   // With a TP directory configured: when a TP item is already beside the executable or the TP
   // directory holds files, third_party.zip is dropped from the list; when it is not (or the
@@ -198,7 +203,8 @@ class LauncherCoreWrapper {
   // executable's directory, or the TP directory for a TP item, whatever the unpacking gives;
   // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
   // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
-  // configured, and the gray state. A stop request ends it between items; nothing throws.
+  // configured, and the gray state. A stop request ends it silently, between items or by
+  // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
   // ZipExtractor::ExtractAll of update_dir_ + name into `destination`.
   bool UnzipPackage(const std::wstring& name, const std::wstring& destination);

@@ -16,10 +16,15 @@ bool is_safe_item_name(std::wstring_view name) {
   if (name.size() >= 2 && name[1] == L':') return false;
   for (std::wstring_view rest = name;;) {
     const size_t cut = rest.find_first_of(L"\\/");
-    if (rest.substr(0, cut) == L"..") return false;
-    if (cut == rest.npos) return true;
+    const std::wstring_view component = rest.substr(0, cut);
+    if (component == L"..") return false;
+    if (cut == rest.npos) return !component.empty() && component != L".";
     rest.remove_prefix(cut + 1);
   }
+}
+
+std::int64_t add_sizes(std::int64_t total, std::int64_t size) {
+  return size > INT64_MAX - total ? INT64_MAX : total + size;
 }
 
 std::wstring item_path(std::wstring_view dir, std::wstring_view name) {

@@ -18,10 +18,18 @@ struct UpdateItem {
   std::int32_t tp = 0;      // 1 for a file of the TP component
 };
 
-// True for a name that stays below any directory it is joined to: not empty, no leading "\"
-// or "/", no drive prefix (a character followed by a colon), and no ".." component between
-// either separator.
+// True for a name that stays below any directory it is joined to and names a file there: not
+// empty, no leading "\" or "/", no drive prefix (a character followed by a colon), no ".."
+// component between either separator, and a last component that is neither empty (a trailing
+// separator) nor "." (such a name could never be installed, so every run would fail on it).
 bool is_safe_item_name(std::wstring_view name);
+
+// The largest size an item may give: far beyond any real file, and small enough that the sizes
+// of a whole list can be added up (see add_sizes).
+inline constexpr std::int64_t kMaxItemSize = std::int64_t{1} << 50;
+
+// `total` + `size` for two sizes of 0 or more, held at INT64_MAX instead of overflowing.
+std::int64_t add_sizes(std::int64_t total, std::int64_t size);
 
 // `dir` joined with `name`, each "\" of the name turned into the system's separator.
 std::wstring item_path(std::wstring_view dir, std::wstring_view name);

@@ -41,7 +41,9 @@ std::optional<UpdateItem> read_item(const tinyxml2::XMLElement& element, const s
     item.size = *size;
     item.tp = *flag;
   }
-  if (!is_safe_item_name(item.name) || item.md5.empty() || item.url.empty() || item.size <= 0) return std::nullopt;
+  if (!is_safe_item_name(item.name) || item.md5.empty() || item.url.empty() || item.size <= 0 ||
+      item.size > kMaxItemSize)
+    return std::nullopt;
   item.local_path = item_path(exe_dir, item.name);
   return item;
 }

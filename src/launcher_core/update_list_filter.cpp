@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "tq_common/directory_helper.h"
 #include "tq_common/file_helper.h"
+#include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/string_helper.h"
 
@@ -52,7 +53,13 @@ bool LauncherCoreWrapper::ScanThirdPartyFiles() {
       equals_ignoring_case(third_party_path_, exe_dir_))
     return false;
   std::vector<std::wstring> files;
-  list_files(third_party_path_, files, true, nullptr, true);
+  std::wstring unreadable;
+  if (!list_files(third_party_path_, files, true, nullptr, true, &unreadable)) {
+    // A walk that failed proves nothing about the folder: it stays, and keeps taking the TP items.
+    LOG_WRITE_W(log_level::kError, L"cannot read the TP directory at [%ls] error[%d]", unreadable.c_str(),
+                platform::last_error());
+    return true;
+  }
   if (!files.empty()) return true;
   clear_directory(third_party_path_, true);
   return false;
@@ -96,7 +103,7 @@ int LauncherCoreWrapper::ComputeUpdateSize() {
     const std::wstring local = file_md5(item.local_path);
     has_tp = has_tp || item.tp == 1;
     if (!local.empty() && (equals_ignoring_case(local, item.md5) || IsHotUpdated(item.name, local))) continue;
-    need_bytes_ += item.size;
+    need_bytes_ = add_sizes(need_bytes_, item.size);
     kept.push_back(std::move(item));
   }
   items_ = std::move(kept);

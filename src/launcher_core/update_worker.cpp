@@ -13,6 +13,10 @@
 
 namespace {
 
+// Every line of the worker carries the worker's name, whichever pass writes it: support staff
+// search the logs for it.
+constexpr std::string_view kWorkerFunction = "LauncherCoreWrapper::UpdateThread";
+
 bool is_package(const std::wstring& name) {
   return name.find(L"product.zip") != std::wstring::npos || name.find(L"third_party.zip") != std::wstring::npos;
 }
@@ -59,17 +63,18 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
     platform::delete_file(path);
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
-    LOG_WRITE_W(log_level::kInfo, L"download file: %ls", path.c_str());
-    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress);
+    LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
+    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
+    if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
     if (code == 0 && !equals_ignoring_case(file_md5(path), item.md5)) code = kDownloadDigestMismatch;
     if (code != 0) {
-      LOG_WRITE(log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
+      LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
       SetErrorDesc(kUpdateFailed, code, "");
       OnUpdateStatus(kUpdateFailed, 0, 0, 0);
       return false;
     }
-    LOG_WRITE(log_level::kInfo, "download file success");
-    done_bytes_ += item.size;
+    LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file success");
+    done_bytes_ = add_sizes(done_bytes_, item.size);
   }
   return true;
 }
@@ -80,11 +85,11 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
     const std::wstring source = item_path(update_dir_, item.name);
     ensure_parent_directory(item.local_path);
     if (is_package(item.name)) {
-      LOG_WRITE_W(log_level::kInfo, L"unzip file: %ls", item.name.c_str());
+      LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file: %ls", item.name.c_str());
       UnzipPackage(item.name, item.tp == 1 ? third_party_path_ : exe_dir_);
     } else if (!platform::copy_file(source, item.local_path, true)) {
       const int error = platform::last_error();
-      LOG_WRITE(log_level::kInfo, "CopyFile file failed: %d", error);
+      LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "CopyFile file failed: %d", error);
       SetErrorDesc(kUpdateFailed, error, "");
       OnUpdateStatus(kUpdateFailed, 0, 0, 0);
       return false;

@@ -2,20 +2,23 @@
 
 #include <unzip.h>
 
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/string_helper.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct UnzClose {
   void operator()(void* zip) const { unzClose(zip); }
@@ -40,21 +43,42 @@ struct Entry {
 
 std::optional<Entry> current_entry(void* zip) {
   Entry entry;
-  std::array<char, 4096> name{};
-  if (unzGetCurrentFileInfo64(zip, &entry.info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+  // The name's length comes first: names are not terminated, and may be up to 65 535 bytes.
+  if (unzGetCurrentFileInfo64(zip, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
+  std::string name(entry.info.size_filename, '\0');
+  if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
     return std::nullopt;
-  const std::string_view bytes(name.data());
-  entry.name = (entry.info.flag & kUtf8NameFlag) != 0 ? utf8_to_wide(bytes) : ansi_to_wide(bytes);
+  entry.name = (entry.info.flag & kUtf8NameFlag) != 0 ? utf8_to_wide(name) : ansi_to_wide(name);
   return entry;
 }
 
+// Whether `path` lies inside `root` (or is it), both normal.
+bool lies_inside(const fs::path& path, const fs::path& root) {
+  const fs::path inside = path.lexically_relative(root);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
+// Whether `path`, with the links of its existing part resolved, lies inside `real_root` (the
+// destination's real path): a link already in the destination must not lead an entry out.
+bool resolves_inside(const fs::path& path, const fs::path& real_root) {
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(path, error);
+  return !error && lies_inside(real, real_root);
+}
+
+// Creates the directory `dir` when it resolves inside the destination; true when it then
+// exists there. The second look catches a link planted while the folders were made.
+bool make_directory_inside(const fs::path& dir, const fs::path& real_root) {
+  return resolves_inside(dir, real_root) && platform::create_directories(platform::wide_path(dir)) &&
+         resolves_inside(dir, real_root);
+}
+
 // The destination path of a relative name, or nothing when it would leave the destination.
-std::optional<std::filesystem::path> target_of(const std::filesystem::path& destination, std::wstring relative) {
+std::optional<fs::path> target_of(const fs::path& destination, std::wstring relative) {
   for (wchar_t& c : relative)
     if (c == L'\\' || c == L'/') c = platform::kPathSeparator;
-  const std::filesystem::path target = (destination / platform::native_path(relative)).lexically_normal();
-  const std::filesystem::path inside = target.lexically_relative(destination.lexically_normal());
-  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+  const fs::path target = (destination / platform::native_path(relative)).lexically_normal();
+  if (!lies_inside(target, destination.lexically_normal())) return std::nullopt;
   return target;
 }
 
@@ -70,47 +94,41 @@ std::chrono::system_clock::time_point modified_time(const tm_unz& date) {
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-unsigned permissions_for(const Entry& entry, const std::wstring& target) {
-  unsigned mode = entry.made_on_unix() ? entry.unix_mode() & 0777u : platform::file_permissions(target).value_or(0644);
+unsigned permissions_for(const Entry& entry, const fs::path& target) {
+  unsigned mode = entry.made_on_unix() ? entry.unix_mode() & 0777u
+                                       : platform::file_permissions(platform::wide_path(target)).value_or(0644);
+  // The owner can always read the file back (its digest decides whether it is fetched again)
+  // and replace it, unless the entry itself is marked read-only.
+  mode |= 0600u;
   if ((entry.info.external_fa & kDosReadOnly) != 0) mode &= ~0222u;
   return mode;
 }
 
-// Writes the open entry to a temporary sibling of `target`, then renames it into place.
-bool write_entry(void* zip, const Entry& entry, const std::wstring& target) {
-  const std::wstring temp = target + L".extracting";
-  {
-    std::ofstream out(platform::native_path(temp), std::ios::binary | std::ios::trunc);
-    std::vector<char> buffer(64 * 1024);
-    int got = 0;
-    while (out && (got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-      out.write(buffer.data(), got);
-    out.close();
-    // A short or corrupt entry (CRC mismatch is reported at close) never replaces the file.
-    if (got < 0 || !out || unzCloseCurrentFile(zip) != UNZ_OK) {
-      platform::delete_file(temp);
-      return false;
-    }
-  }
-  platform::set_file_permissions(temp, permissions_for(entry, target));
-  platform::set_file_modified_time(temp, modified_time(entry.info.tmu_date));
-  if (platform::rename_file(temp, target)) return true;
-  platform::delete_file(temp);
-  return false;
+// Writes the open entry through an AtomicFile; false when it could not be written whole.
+bool write_entry(void* zip, const Entry& entry, const fs::path& target) {
+  platform::AtomicFile out(target);
+  std::vector<char> buffer(64 * 1024);
+  bool written = out.is_open();
+  int got = 0;
+  while (written && (got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+    written = out.Write(std::string_view(buffer.data(), static_cast<size_t>(got)));
+  // A short or corrupt entry (a CRC mismatch is reported at close) never replaces the file.
+  if (!written || got < 0 || unzCloseCurrentFile(zip) != UNZ_OK) return false;
+  return out.SetPermissions(permissions_for(entry, target)) &&
+         out.SetModifiedTime(modified_time(entry.info.tmu_date)) && out.Commit(false);
 }
 
-void extract_entry(void* zip, const Entry& entry, const std::filesystem::path& destination) {
+void extract_entry(void* zip, const Entry& entry, const fs::path& destination, const fs::path& real_root) {
   if (entry.is_symlink()) return;
   const auto target = target_of(destination, ZipExtractor::RelativeEntryName(entry.name));
   if (!target) return;
-  const std::wstring path = platform::wide_path(*target);
   if (entry.is_directory()) {
-    platform::create_directories(path);
+    make_directory_inside(*target, real_root);
     return;
   }
-  platform::create_directories(get_parent_path(path));
+  if (!make_directory_inside(target->parent_path(), real_root)) return;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return;
-  if (!write_entry(zip, entry, path)) unzCloseCurrentFile(zip);
+  if (!write_entry(zip, entry, *target)) unzCloseCurrentFile(zip);
 }
 
 bool extract(const std::wstring& archive, const std::wstring* text, const std::wstring& destination) {
@@ -120,12 +138,15 @@ bool extract(const std::wstring& archive, const std::wstring* text, const std::w
   if (!zip) return false;
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return false;
-  const std::filesystem::path root = platform::native_path(destination);
+  const fs::path root = platform::native_path(destination);
+  std::error_code error;
+  const fs::path real_root = fs::canonical(root, error);
+  if (error) return false;
   int rc = unzGoToFirstFile(zip.get());
   for (ZPOS64_T index = 0; index < global.number_entry && rc == UNZ_OK; ++index) {
     const auto entry = current_entry(zip.get());
     if (entry && (text == nullptr || entry->name.find(*text) != std::wstring::npos))
-      extract_entry(zip.get(), *entry, root);
+      extract_entry(zip.get(), *entry, root, real_root);
     rc = unzGoToNextFile(zip.get());
   }
   return true;

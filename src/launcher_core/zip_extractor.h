@@ -8,11 +8,16 @@
 // the ANSI code page.
 //
 // A directory entry creates the directory; a file entry creates the missing directories of its
-// path and replaces the file. Each file is written under a temporary name and renamed into
-// place, so a crash never leaves a torn file under its real name; it takes the entry's
-// permission bits (those of a file it replaces when the archive was made on a system without
-// them, minus write access for a read-only entry) and its modification time. One failed entry
-// does not stop the others. Stateless; nothing here logs.
+// path and replaces the file. Links already in the destination never lead outside it: an entry
+// whose folder resolves (links followed) outside the destination's real path is skipped before
+// anything is created, and each file is written through platform::AtomicFile (a fresh
+// temporary name that follows no link, renamed into place), so a crash never leaves a torn
+// file under its real name and a link at the file's own name is replaced, not written through.
+// A file takes the entry's permission bits (those of a file it replaces when the archive was
+// made on a system without them), always with read and write for the owner, minus every write
+// bit for a read-only entry, and the entry's modification time. An entry that cannot be
+// written (a name too long for the system, ...) is skipped; the others go on. Names of any
+// length the format allows are read whole. Stateless; nothing here logs.
 #include <string>
 #include <string_view>
 

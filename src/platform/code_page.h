@@ -5,6 +5,10 @@
 // an invalid input sequence becomes U+FFFD. They never throw and never fail on content;
 // an empty result means empty input or a conversion the system cannot set up at all.
 //
+// UTF-8 and UTF-16LE (also UTF-8 as the ANSI code page) hold only Unicode scalar values: a
+// surrogate or a value above U+10FFFF is invalid input, each of its bytes (UTF-8) or units
+// (UTF-16LE) one U+FFFD, and as a wide character it is one the target cannot represent.
+//
 // Wide text is std::wstring: UTF-32 on POSIX, UTF-16 on Windows.
 #include <string>
 #include <string_view>

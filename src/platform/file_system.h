@@ -27,7 +27,8 @@ bool file_exists(std::wstring_view path);  // a file or a directory
 bool is_directory(std::wstring_view path);
 // Creates the directory and its missing parents; true when it exists afterwards.
 bool create_directories(std::wstring_view path);
-// Deletes a file (never a directory); false when it was not there.
+// Deletes a file (never a directory); false when it was not there. The running executable's
+// own file is never deleted (ETXTBSY on POSIX), as Windows refuses to delete a running image.
 bool delete_file(std::wstring_view path);
 // Copies through a temporary sibling that is renamed into place, so the target is never
 // torn and a running executable can be replaced. Without `replace`, an existing target fails.

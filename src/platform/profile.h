@@ -5,11 +5,13 @@
 //   values are trimmed, and one pair of matching surrounding quotes ("" or '') is removed;
 // - a missing file, section or key gives the default; a key present with an empty value gives
 //   an empty text, not the default;
-// - files in UTF-8 (with or without BOM), UTF-16LE with BOM, or the ANSI code page are read;
-//   a rewrite keeps the file's encoding (a new file is written in the ANSI code page);
-// - writes keep every other line of the file, create the file, section and key as needed, and
-//   replace the file atomically (temporary sibling + rename), so a crash never leaves a torn
-//   file. Line breaks in written names and values are dropped: a value can never add a line.
+// - a file with a UTF-8 or UTF-16LE byte-order mark is read in that form, any other file in
+//   the ANSI code page, even when its bytes happen to be valid UTF-8; a rewrite keeps the
+//   file's encoding (a new file is written in the ANSI code page);
+// - writes keep every other line of the file byte for byte (even bytes that do not decode),
+//   create the file, section and key as needed, and replace the file atomically (temporary
+//   sibling + rename), so a crash never leaves a torn file. Line breaks in written names and
+//   values are dropped: a value can never add a line.
 #include <string>
 #include <string_view>
 

@@ -47,6 +47,38 @@ class Rc4 {
 
 std::uint8_t* as_bytes(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
 
+bool is_base64_digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+size_t padding(std::string_view groups) {
+  const size_t last = groups.find_last_not_of('=');
+  return last == std::string_view::npos ? groups.size() : groups.size() - last - 1;
+}
+
+// A last group holds "=" only at its end, once or twice.
+bool well_padded(std::string_view group) {
+  const size_t pad = padding(group);
+  return pad <= 2 && group.find('=') >= group.size() - pad;
+}
+
+// The whole four-character groups of `text` before its first character that is not Base64,
+// with blanks and line breaks left out. Padding ends the data with the group that holds it;
+// a group padded wrongly, and digits that do not fill a group, carry no whole bytes.
+std::string whole_groups(std::string_view text) {
+  std::string groups;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (!is_base64_digit(c) && c != '=') break;
+    groups += c;
+    if (groups.size() % 4 == 0 && groups.find('=', groups.size() - 4) != std::string::npos) break;
+  }
+  groups.resize(groups.size() - groups.size() % 4);
+  if (!groups.empty() && !well_padded(std::string_view(groups).substr(groups.size() - 4)))
+    groups.resize(groups.size() - 4);
+  return groups;
+}
+
 }  // namespace
 
 size_t hex_encode(char* out, size_t out_size, const std::uint8_t* bytes, size_t count) {
@@ -118,20 +150,15 @@ std::string base64_encode(std::string_view bytes, bool line_breaks) {
 }
 
 std::string base64_decode(std::string_view text, bool /*line_breaks*/) {
-  // The decoder skips line breaks, so one call serves both layouts.
-  if (text.empty()) return {};
-  std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> ctx(EVP_ENCODE_CTX_new(),
-                                                                       EVP_ENCODE_CTX_free);
-  if (!ctx) return {};
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  int written = 0;
-  int tail = 0;
-  EVP_DecodeInit(ctx.get());
-  const int rc = EVP_DecodeUpdate(ctx.get(), as_bytes(bytes), &written,
-                                  reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-  if (rc >= 0) EVP_DecodeFinal(ctx.get(), as_bytes(bytes) + written, &tail);
-  bytes.resize(static_cast<size_t>(written + tail));
+  // Blanks and line breaks are left out before decoding, so one call serves both layouts.
+  const std::string groups = whole_groups(text);
+  if (groups.empty()) return {};
+  std::string bytes(groups.size() / 4 * 3, '\0');
+  const int decoded = EVP_DecodeBlock(as_bytes(bytes), reinterpret_cast<const unsigned char*>(groups.data()),
+                                      static_cast<int>(groups.size()));
+  if (decoded < 0) return {};
+  // The block decoder gives padding as zero bytes.
+  bytes.resize(static_cast<size_t>(decoded) - padding(groups));
   return bytes;
 }
 

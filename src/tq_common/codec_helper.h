@@ -23,8 +23,10 @@ std::string rc4_hex_encrypt(std::string_view bytes, std::string_view key);
 std::string rc4_hex_decrypt(std::string_view hex, std::string_view key);
 
 // RFC 4648 Base64 with "=" padding. With line_breaks the encoder breaks lines every
-// 64 characters; without, it gives one line. The decoder accepts both and returns what it
-// decoded before the first character that is not Base64.
+// 64 characters; without, it gives one line. The decoder accepts both (it skips blanks and
+// line breaks) and returns what it decoded before the first character that is not Base64:
+// the bytes of every whole four-character group before it. Padding ends the data; a group
+// padded wrongly or cut short gives nothing.
 std::string base64_encode(std::string_view bytes, bool line_breaks);
 std::string base64_decode(std::string_view text, bool line_breaks);
 

@@ -27,30 +27,40 @@ std::wstring extension_of(const std::wstring& name) {
   return dot == name.npos ? std::wstring() : name.substr(dot);
 }
 
+// Appends what `list_files` takes; on a failure, the error and the path the walk stopped at
+// (the folder it could not open) are left in `failed_at`.
 template <typename Iterator>
-void walk(const fs::path& dir, std::vector<std::wstring>& out, const std::set<std::wstring>& wanted,
-          bool regular_only) {
-  for (const fs::directory_entry& entry : Iterator(dir)) {
+std::error_code walk(const fs::path& dir, std::vector<std::wstring>& out, const std::set<std::wstring>& wanted,
+                     bool regular_only, fs::path& failed_at) {
+  std::error_code error;
+  failed_at = dir;
+  for (Iterator it(dir, error); !error && it != Iterator(); it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    failed_at = entry.path();
     if (regular_only && entry.is_directory()) continue;
     const std::wstring path = platform::wide_path(entry.path());
     if (wanted.empty() || wanted.contains(extension_of(platform::wide_path(entry.path().filename()))))
       out.push_back(path);
   }
+  return error;
 }
 
 }  // namespace
 
 bool list_files(std::wstring_view dir, std::vector<std::wstring>& out, bool recursive,
-                const wchar_t* extensions, bool regular_only) {
+                const wchar_t* extensions, bool regular_only, std::wstring* unreadable) {
   try {
     const fs::path root = platform::native_path(dir);
     if (!fs::exists(root)) return true;
     const std::set<std::wstring> wanted = split_extensions(extensions);
-    if (recursive)
-      walk<fs::recursive_directory_iterator>(root, out, wanted, regular_only);
-    else
-      walk<fs::directory_iterator>(root, out, wanted, regular_only);
-    return true;
+    fs::path failed_at;
+    const std::error_code error =
+        recursive ? walk<fs::recursive_directory_iterator>(root, out, wanted, regular_only, failed_at)
+                  : walk<fs::directory_iterator>(root, out, wanted, regular_only, failed_at);
+    if (!error) return true;
+    if (unreadable != nullptr) *unreadable = platform::wide_path(failed_at);
+    platform::set_last_error(error.value());
+    return false;
   } catch (...) {
     return false;
   }

@@ -19,9 +19,11 @@ File open_for_reading(std::wstring_view path) {
   return File(std::fopen(platform::native_path(path).c_str(), "rb"));
 }
 
-// Feeds up to `limit` bytes to the digest until a short read. The blocks are 64 KiB: the
-// digest is the same for any block size, and 1 KiB reads cost a fifth of the throughput.
-void digest_stream(std::FILE* f, XMD5& md5, std::uint64_t limit) {
+// Feeds up to `limit` bytes to the digest until a short read; false when that read failed
+// rather than met the end (a folder opens here, and then cannot be read). The blocks are
+// 64 KiB: the digest is the same for any block size, and 1 KiB reads cost a fifth of the
+// throughput.
+bool digest_stream(std::FILE* f, XMD5& md5, std::uint64_t limit) {
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<unsigned char> block(kBlock);
   while (limit > 0) {
@@ -29,8 +31,9 @@ void digest_stream(std::FILE* f, XMD5& md5, std::uint64_t limit) {
     const size_t got = std::fread(block.data(), 1, want, f);
     md5.Add(block.data(), got);
     limit -= got;
-    if (got < want) break;
+    if (got < want) return std::ferror(f) == 0;
   }
+  return true;
 }
 
 std::wstring widen_ascii(const std::string& digits) { return {digits.begin(), digits.end()}; }
@@ -55,7 +58,7 @@ std::wstring file_md5(std::wstring_view path) {
   File f = open_for_reading(path);
   if (!f) return {};
   XMD5 md5;
-  digest_stream(f.get(), md5, UINT64_MAX);
+  if (!digest_stream(f.get(), md5, UINT64_MAX)) return {};
   return widen_ascii(digest_hex(md5.Finish()));
 }
 
@@ -64,8 +67,10 @@ std::wstring file_fingerprint(std::wstring_view path, std::uint64_t max_bytes) {
   const std::wstring name = ansi_to_wide(wide_to_ansi(path));
   File f = open_for_reading(name);
   if (!f) return {};
-  const std::uint64_t size = platform::file_size(name).value_or(0);
+  // A folder has no size, and with a maximum of 0 nothing would be read to show it.
+  const auto size = platform::file_size(name);
+  if (!size) return {};
   XMD5 md5;
-  digest_stream(f.get(), md5, std::min(max_bytes, size));
+  if (!digest_stream(f.get(), md5, std::min(max_bytes, *size))) return {};
   return widen_ascii(digest_hex(md5.Finish(), false));
 }

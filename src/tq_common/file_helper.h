@@ -1,6 +1,7 @@
 #pragma once
 // Reading whole files and digesting them. Nothing here logs or throws: a file that cannot be
-// opened gives the empty or zero result.
+// opened gives the empty or zero result, and so does a digest whose reading fails (a folder
+// is no file).
 #include <cstdint>
 #include <string>
 #include <string_view>

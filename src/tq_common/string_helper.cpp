@@ -1,5 +1,6 @@
 #include "tq_common/string_helper.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -37,17 +38,19 @@ std::string vstring_format(const char* format, va_list args) {
   return text;
 }
 
-// vswprintf cannot measure, so the room grows until the text fits; -1 with room to spare
-// means the format itself failed.
+// vswprintf cannot measure, so the room grows until the text fits. It gives -1 both for a
+// short buffer and for a real failure; only the failure sets errno (EILSEQ for an argument
+// that does not convert, EINVAL, EOVERFLOW), and no larger room can mend that.
 std::wstring vwstring_format(const wchar_t* format, va_list args) {
   std::vector<wchar_t> room(1024);
   for (;;) {
     va_list attempt;
     va_copy(attempt, args);
+    errno = 0;
     const int length = std::vswprintf(room.data(), room.size(), format, attempt);
     va_end(attempt);
     if (length >= 0) return std::wstring(room.data(), static_cast<size_t>(length));
-    if (room.size() >= (size_t{1} << 26)) return {};
+    if (errno != 0 || room.size() >= (size_t{1} << 26)) return {};
     room.resize(room.size() * 4);
   }
 }

@@ -1,5 +1,8 @@
 #include "ui/attribute_values.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -7,14 +10,14 @@
 namespace ui::attr {
 namespace {
 
-// The comma-separated numbers of a text, as many as it has.
-std::vector<int> numbers(std::wstring_view text) {
+// The comma-separated numbers of a text, as many as it has, each held to [min, max].
+std::vector<int> numbers(std::wstring_view text, int min, int max) {
   std::vector<int> values;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(L',', start);
     const size_t end = comma == text.npos ? text.size() : comma;
-    values.push_back(ToInt(text.substr(start, end - start)));
+    values.push_back(ToInt(text.substr(start, end - start), min, max));
     if (comma == text.npos) break;
     start = comma + 1;
   }
@@ -25,25 +28,29 @@ int nth(const std::vector<int>& values, size_t n) { return n < values.size() ? v
 
 }  // namespace
 
-int ToInt(std::wstring_view text) {
+int ToInt(std::wstring_view text) { return ToInt(text, INT_MIN, INT_MAX); }
+
+int ToInt(std::wstring_view text, int min, int max) {
   const std::wstring copy(text);
-  return static_cast<int>(std::wcstol(copy.c_str(), nullptr, 10));
+  // wcstol itself saturates at the ends of long.
+  return static_cast<int>(std::clamp<long>(std::wcstol(copy.c_str(), nullptr, 10), min, max));
 }
 
-double ToDouble(std::wstring_view text) {
+double ToDouble(std::wstring_view text, double min, double max) {
   const std::wstring copy(text);
-  return std::wcstod(copy.c_str(), nullptr);
+  const double value = std::wcstod(copy.c_str(), nullptr);
+  return std::isnan(value) ? min : std::clamp(value, min, max);
 }
 
 bool ToBool(std::wstring_view text) { return text == L"true"; }
 
 Rect ToRect(std::wstring_view text) {
-  const auto v = numbers(text);
+  const auto v = numbers(text, -kMaxLength, kMaxLength);
   return {nth(v, 0), nth(v, 1), nth(v, 2), nth(v, 3)};
 }
 
 Size ToSize(std::wstring_view text) {
-  const auto v = numbers(text);
+  const auto v = numbers(text, 0, kMaxLength);
   return {nth(v, 0), nth(v, 1)};
 }
 

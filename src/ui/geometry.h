@@ -2,6 +2,8 @@
 // Points, sizes and rectangles of the toolkit, in whole pixels. A rectangle holds its left and
 // top edges and the edges just past its right and bottom, so its width is right - left.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace ui {
 
@@ -46,7 +48,10 @@ struct Rect {
 };
 
 // A layout value scaled to device pixels at `percent` (100 = unscaled), rounded half away
-// from zero.
-inline int ScaleByPercent(int value, int percent) { return (value * percent + (value >= 0 ? 50 : -50)) / 100; }
+// from zero; computed in 64 bits and held to the range of int.
+inline int ScaleByPercent(int value, int percent) {
+  const std::int64_t scaled = (std::int64_t{value} * percent + (value >= 0 ? 50 : -50)) / 100;
+  return static_cast<int>(std::clamp<std::int64_t>(scaled, INT_MIN, INT_MAX));
+}
 
 }  // namespace ui

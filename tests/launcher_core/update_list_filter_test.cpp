@@ -1,8 +1,30 @@
 // Narrowing the update list in a temp installation: the package filters, the TP redirection,
 // the files already in place, and the stray TP files at the (seamed) drive root.
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
 #include "engine_fixture.h"
 
 namespace {
+
+// Runs `work` on a thread of its own without the privilege to read folders whatever their
+// permissions say (capabilities are per thread), so a folder without read permission cannot
+// be read there even when the tests run as root.
+template <typename Work>
+void without_read_override(Work&& work) {
+  std::thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+    work();
+  }).join();
+}
 
 using engine_test::EngineTest;
 using engine_test::list_item;
@@ -111,6 +133,25 @@ TEST_F(EngineTest, AnEmptyTpDirectoryIsRemovedAndItemsStayBesideTheExecutable) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "Games/L"));
 }
 
+TEST_F(EngineTest, ATpDirectoryThatCannotBeReadIsKeptAndStillTakesTheTpItems) {
+  Init();
+  dir_.write("Games/TP/locked/cef/libcef.dll", "installed tp file");
+  const std::filesystem::path locked = dir_.path() / "Games/TP/locked";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  without_read_override([&] { engine_.ParseUpdateList(update_list(kPackages, kSingles)); });
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+
+  EXPECT_EQ(dir_.read("Games/TP/locked/cef/libcef.dll"), "installed tp file");
+  EXPECT_EQ(engine_.Find(L"third_party.zip"), nullptr);
+  ASSERT_NE(engine_.Find(L"tp_extra.zip"), nullptr);
+  EXPECT_EQ(engine_.Find(L"tp_extra.zip")->local_path, ThirdPartyDir() + L"/tp_extra.zip");
+  const std::vector<std::string> lines = LogLinesWith("cannot read the TP directory at [");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[ERROR]"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(locked.string() + "] error[" + std::to_string(EACCES) + "]"), std::string::npos)
+      << lines[0];
+}
+
 TEST_F(EngineTest, FilesAlreadyInPlaceAreDroppedAndTheRestCounted) {
   Init(false);
   const std::string current = Install("current.dll", "current");
@@ -128,6 +169,22 @@ TEST_F(EngineTest, FilesAlreadyInPlaceAreDroppedAndTheRestCounted) {
   EXPECT_EQ(engine_.Names(), (Names{L"stale.dll", L"hot_other.dll", L"missing.dll"}));
   EXPECT_EQ(engine_.need_bytes_, 28);
   EXPECT_EQ(Ini(L"General", L"CustomModulePath"), L"0");
+}
+
+TEST_F(EngineTest, ByteTotalsNeverOverflow) {
+  Init(false);
+  const std::string largest = std::to_string(kMaxItemSize);
+  EXPECT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, list_item("a.dll", "M", largest) +
+                                                                  list_item("b.dll", "M", largest))),
+            3);
+  EXPECT_EQ(engine_.need_bytes_, 2 * kMaxItemSize);
+
+  // Whatever the items hold, the total stays at the largest value and still asks for the files.
+  engine_.ResetUpdate();
+  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir() + L"/a.dll", L"M", "u", 0},
+                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir() + L"/b.dll", L"M", "u", 0}};
+  EXPECT_EQ(engine_.ComputeUpdateSize(), 3);
+  EXPECT_EQ(engine_.need_bytes_, INT64_MAX);
 }
 
 TEST_F(EngineTest, ListWhoseFilesAreAllCurrentGivesZeroAndStillWritesCustomModulePath) {

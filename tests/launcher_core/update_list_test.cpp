@@ -21,7 +21,7 @@ TEST_F(UpdateListTest, ItemsTakeTheirValuesAndLocalPathsUseTheSystemSeparator) {
   const std::string xml = update_list(
       list_item("product.zip", "ABCDEF", "1200"),
       list_item("bin\\x.dll", "abcdef", "5", "1", "https://cdn.example.invalid/x.dll?v=2") +
-          list_item(wide_to_utf8(L"数据\\名.txt"), "0A", "9223372036854775807", "0"));
+          list_item(wide_to_utf8(L"数据\\名.txt"), "0A", "1125899906842624", "0"));
   ASSERT_EQ(engine_.FormatUpdateList(xml, "ZipFiles"), 0);
   ASSERT_EQ(engine_.FormatUpdateList(xml, "Product"), 0);
   ASSERT_EQ(engine_.items_.size(), 3u);
@@ -35,7 +35,7 @@ TEST_F(UpdateListTest, ItemsTakeTheirValuesAndLocalPathsUseTheSystemSeparator) {
   EXPECT_EQ(engine_.items_[0].tp, 0);
   EXPECT_EQ(engine_.items_[2].name, L"数据\\名.txt");
   EXPECT_EQ(engine_.items_[2].local_path, ExeDir() + L"/数据/名.txt");
-  EXPECT_EQ(engine_.items_[2].size, INT64_MAX);
+  EXPECT_EQ(engine_.items_[2].size, kMaxItemSize);
 }
 
 TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) {
@@ -60,6 +60,9 @@ TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) 
       {list_item("a.dll", "M", "0x1F"), false},
       {list_item("a.dll", "M", "-12"), false},
       {list_item("a.dll", "M", "99999999999999999999"), false},
+      // No real file is this large, and such sizes would overflow the byte totals.
+      {list_item("a.dll", "M", "1125899906842625"), false},
+      {list_item("a.dll", "M", "9223372036854775807"), false},
       {list_item("a.dll", "M", "12", "x"), false},
       {list_item("a.dll", "M", "12", "1.0"), false},
       {list_item("a.dll", "M", "12", " 1"), false},
@@ -75,6 +78,12 @@ TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) 
       {list_item("/etc/a.conf", "M", "12"), false},
       {list_item("C:\\a.dll", "M", "12"), false},
       {list_item("c:a.dll", "M", "12"), false},
+      // Names that can never be installed as a file.
+      {list_item("dir\\", "M", "12"), false},
+      {list_item("dir/", "M", "12"), false},
+      {list_item(".", "M", "12"), false},
+      {list_item("bin\\.", "M", "12"), false},
+      {list_item("bin\\.cfg", "M", "12"), true},
   };
   for (const Case& c : cases) {
     engine_.items_.clear();

@@ -89,6 +89,15 @@ class Worker : public ServiceTest {
     return gets;
   }
 
+  // The logged lines holding `text` are `count` lines, each naming the worker, whichever of its
+  // steps wrote it: support staff search the logs by that name.
+  void ExpectWorkerLines(std::string_view text, size_t count) const {
+    const std::vector<std::string> lines = LogLinesWith(text);
+    EXPECT_EQ(lines.size(), count) << text;
+    for (const std::string& line : lines)
+      EXPECT_NE(line.find("[LauncherCoreWrapper::UpdateThread]"), std::string::npos) << line;
+  }
+
   WorkerEngine worker_;
 };
 
@@ -103,7 +112,8 @@ TEST_F(Worker, DownloadsIntoTheUpdateFolderThenInstallsWithFolders) {
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"0");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"0");
   EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"<missing>");  // no TP directory
-  EXPECT_EQ(LogLinesWith("download file success").size(), 2u);
+  ExpectWorkerLines("download file success", 2);
+  ExpectWorkerLines("download file: ", 2);
 }
 
 TEST_F(Worker, FilesAlreadyInTheUpdateFolderAreNotDownloadedAgain) {
@@ -125,7 +135,17 @@ TEST_F(Worker, AFailedDownloadStopsEverythingAndInstallsNothing) {
   EXPECT_EQ(Gets("/c.dll"), 0u);
   EXPECT_FALSE(Exists("Games/L/a.dll"));
   EXPECT_EQ(worker_.error_desc_, "scene[1001]code[22]desc[]");
-  EXPECT_EQ(LogLinesWith("download file failed: 22, ").size(), 1u);
+  ExpectWorkerLines("download file failed: 22, ", 1);
+}
+
+TEST_F(Worker, AFailedCopyStopsTheInstallWithTheSystemsError) {
+  std::filesystem::create_directories(dir_.path() / "Games/L/b.dll");  // a folder where the file belongs
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"b.dll", "bbb"}, {"c.dll", "ccc"}}, false));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(Installed("a.dll"), "aaa");
+  EXPECT_FALSE(Exists("Games/L/c.dll"));
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(EISDIR) + "]desc[]");
+  ExpectWorkerLines("CopyFile file failed: " + std::to_string(EISDIR), 1);
 }
 
 TEST_F(Worker, ADownloadWithTheWrongDigestFails) {
@@ -159,6 +179,7 @@ TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
+  ExpectWorkerLines("unzip file: ", 3);
 }
 
 TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
@@ -170,6 +191,43 @@ TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
   EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
   EXPECT_EQ(dir_.read("Games/TP/tp/plugin.dll"), "plugin");
   EXPECT_FALSE(Exists("Games/L/tp/plugin.dll"));
+}
+
+// The service holds the body of b.dll after its first bytes for far longer than any test runs.
+constexpr const char* kStalledB = R"({"faults": {"/b.dll": {"stall_after": 4096, "stall_ms": 20000}}})";
+
+TEST_F(Worker, AStopRequestEndsTheTransferUnderWaySilently) {
+  Serve(kStalledB);
+  const std::string big(64 * 1024, 'b');
+  const std::string items =
+      list_item("b.dll", md5_hex(big.c_str()), std::to_string(big.size()), std::nullopt, Publish("b.dll", big));
+  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(worker_.StartUpdate());
+  ASSERT_TRUE(test_support::eventually([&] { return worker_.Codes().size() > 1; }));  // bytes arrive
+
+  worker_.ResetUpdate();  // does not wait for the stalled body
+  EXPECT_EQ(worker_.Codes().back(), kUpdateProgress);  // no failure reported
+  EXPECT_FALSE(Exists("Games/L/update/b.dll"));
+}
+
+TEST_F(Worker, TheDestructorsStopRequestHoldsUntilTheWorkerHasEnded) {
+  // The request lands while the worker checks a stale copy of b.dll, after its stop check for
+  // b.dll and before b.dll's download starts: that download must not run.
+  Serve(kStalledB);
+  const std::string big(64 * 1024, 'b');
+  dir_.write("Games/L/update/b.dll", std::string(16 << 20, 's'));
+  const std::string items = list_item("a.dll", md5_hex("aaa"), "3", std::nullopt, Publish("a.dll", "aaa")) +
+                            list_item("b.dll", md5_hex(big.c_str()), std::to_string(big.size()), std::nullopt,
+                                      Publish("b.dll", big));
+  auto engine = std::make_unique<engine_test::TestEngine>();
+  ASSERT_TRUE(engine->InitSettings(Settings(false), ExeDir()));
+  engine->xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(engine->StartUpdate());
+  ASSERT_TRUE(test_support::eventually([&] { return Exists("Games/L/update/a.dll"); }));
+
+  engine.reset();
+  EXPECT_FALSE(Exists("Games/L/update/b.dll") && dir_.read("Games/L/update/b.dll") == big);
 }
 
 TEST_F(Worker, AListWithNothingToFetchStartsNoWorker) {

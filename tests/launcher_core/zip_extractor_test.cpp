@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,65 @@ TEST(ZipExtractor, ACorruptEntryNeverReplacesTheFileAndTheOthersGoOn) {
   ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("out")));
   EXPECT_EQ(dir.read("out/a.txt"), "kept");
   EXPECT_EQ(dir.read("out/b.txt"), "fine");
+}
+
+// The names of the entries directly below `dir`.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ZipExtractor, NamesOfAnyLengthAreReadWholeAndOnesTooLongForTheSystemAreSkipped) {
+  test_support::TempDir dir;
+  std::string dots;
+  for (int i = 0; i < 2100; ++i) dots += "./";  // more than 4 096 bytes, for a short path
+  write_zip(dir.path() / "p.zip", {{dots + "dots.txt", "dots", 0, 0, false},
+                                   {std::string(5000, 'n'), "too long", 0, 0, false},
+                                   {"after.txt", "after", 0, 0, false}});
+  ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
+  EXPECT_EQ(dir.read("install/dots.txt"), "dots");
+  EXPECT_EQ(dir.read("install/after.txt"), "after");
+  EXPECT_EQ(names_in(dir.path() / "install"), (std::vector<std::string>{"after.txt", "dots.txt"}));
+}
+
+TEST(ZipExtractor, FilesAlwaysLetTheirOwnerReadAndWriteUnlessMarkedReadOnly) {
+  test_support::TempDir dir;
+  write_zip(dir.path() / "p.zip", {{"none.txt", "x", kUnix, 0100000ul << 16, false},
+                                   {"group.txt", "x", kUnix, 0100070ul << 16, false},
+                                   {"readonly.txt", "x", kUnix, (0100444ul << 16) | 0x01, false}});
+  ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/none.txt")), 0600u);
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/group.txt")), 0670u);
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/readonly.txt")), 0444u);
+}
+
+TEST(ZipExtractor, LinksAlreadyInTheDestinationNeverLeadOutsideIt) {
+  test_support::TempDir dir;
+  const fs::path install = dir.path() / "install";
+  const fs::path victim = dir.path() / "outside/victim.txt";
+  dir.write("outside/victim.txt", "victim");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(install);
+  fs::create_directory_symlink(dir.path() / "outside", install / "sub");  // a folder link
+  fs::create_symlink(victim, install / "planted.txt.extracting");        // a guessed temporary name
+  fs::create_symlink(victim, install / "same.txt");                      // a link at the file's name
+  write_zip(dir.path() / "p.zip", {{"sub/evil.txt", "evil", 0, 0, false},
+                                   {"sub/deeper/evil.txt", "evil", 0, 0, false},
+                                   {"sub/", "", 0, 0x10, false},
+                                   {"planted.txt", "planted", kUnix, 0100755ul << 16, false},
+                                   {"same.txt", "new", 0, 0, false},
+                                   {"fine.txt", "fine", 0, 0, false}});
+  ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
+
+  EXPECT_EQ(dir.read("outside/victim.txt"), "victim");
+  EXPECT_EQ(platform::file_permissions(platform::wide_path(victim)), 0600u);
+  EXPECT_EQ(names_in(dir.path() / "outside"), (std::vector<std::string>{"victim.txt"}));
+  EXPECT_EQ(dir.read("install/planted.txt"), "planted");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(install / "same.txt")));
+  EXPECT_EQ(dir.read("install/same.txt"), "new");
+  EXPECT_EQ(dir.read("install/fine.txt"), "fine");
 }
 
 TEST(ZipExtractor, MissingOrUnreadableArchivesFail) {

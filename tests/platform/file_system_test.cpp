@@ -46,6 +46,24 @@ TEST(FileSystem, CopyReplacesAnExecutableThatIsRunning) {
   waitpid(pid, nullptr, 0);
 }
 
+TEST(FileSystem, ARunningProgramCannotDeleteItsOwnFileButOthersCan) {
+  // As on Windows, where the update copy's start-up clean-up relies on the deletion failing.
+  TempDir dir;
+  const std::wstring copy = dir.wide("__update__.exe");
+  ASSERT_TRUE(platform::copy_file(L"" DELETE_SELF_STAND_IN, copy, false));
+  std::filesystem::permissions(dir.path() / "__update__.exe", std::filesystem::perms::owner_all);
+  const std::string exe = (dir.path() / "__update__.exe").string();
+  char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: the program deleted its own file
+  EXPECT_TRUE(platform::file_exists(copy));
+  EXPECT_TRUE(platform::delete_file(copy));  // no longer anyone's running file
+}
+
 TEST(FileSystem, PrimitivesReportTheSystemError) {
   TempDir dir;
   const std::wstring nested = dir.wide("a/b/c");

@@ -176,23 +176,32 @@ struct EncodingCase {
   std::string bytes;
   const wchar_t* section;
   const wchar_t* expected;
+  const char* ansi_code_page = "CP936";
 };
 
 class ProfileEncodingTest : public WithCp936<testing::TestWithParam<EncodingCase>> {};
 
 TEST_P(ProfileEncodingTest, DecodesTheFile) {
+  platform::set_ansi_code_page(GetParam().ansi_code_page);
   const std::wstring file = dir_.write(kProfile, GetParam().bytes);
   EXPECT_EQ(read_profile_string(file, GetParam().section, L"k", L"dflt"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Profile, ProfileEncodingTest,
-    testing::Values(EncodingCase{"Utf8", bytes(u8"[游戏]\nk=中文\n"), L"游戏", L"中文"},
+    testing::Values(EncodingCase{"Utf8WhenTheAnsiCodePageIsUtf8", bytes(u8"[游戏]\nk=中文\n"), L"游戏", L"中文", "UTF-8"},
                     // The BOM must not hide the header on the first line.
                     EncodingCase{"Utf8Bom", "\xEF\xBB\xBF" + bytes(u8"[s]\nk=中文\n"), L"s", L"中文"},
                     EncodingCase{"Utf16Le", utf16le_with_bom(u"[s]\r\nk=中文\U0001F600\r\n"), L"s",
                                  L"中文\U0001F600"},
-                    EncodingCase{"AnsiWhenNotUtf8", "[s]\r\nk=\xD6\xD0\xCE\xC4\r\n", L"s", L"中文"}),
+                    // One bad unit in a comment must not shift the units after it.
+                    EncodingCase{"Utf16LeAfterALoneSurrogate", utf16le_with_bom(u"; \xD800 note\r\n[s]\r\nk=中文\r\n"),
+                                 L"s", L"中文"},
+                    EncodingCase{"AnsiWhenNotUtf8", "[s]\r\nk=\xD6\xD0\xCE\xC4\r\n", L"s", L"中文"},
+                    // Without a mark the file is ANSI even when its bytes happen to be valid UTF-8:
+                    // "模" in CP936 is the UTF-8 form of "ģ".
+                    EncodingCase{"AnsiEvenWhenValidUtf8", "[s]\r\nk=\xC4\xA3\r\n", L"s", L"模"},
+                    EncodingCase{"Utf8WithoutMarkIsAnsi", bytes(u8"[s]\nk=中\n"), L"s", L"涓\uFFFD"}),
     case_label<EncodingCase>);
 
 // ---- Writing ----
@@ -204,12 +213,14 @@ struct WriteCase {
   const wchar_t* key;
   const wchar_t* value;
   std::string after;
+  const char* ansi_code_page = "CP936";
 };
 
 class ProfileWriteTest : public WithCp936<testing::TestWithParam<WriteCase>> {};
 
 TEST_P(ProfileWriteTest, ChangesOnlyWhatItWrites) {
   const WriteCase& c = GetParam();
+  platform::set_ansi_code_page(c.ansi_code_page);
   const std::wstring file = c.before ? dir_.write(kProfile, *c.before) : dir_.wide(kProfile);
   ASSERT_TRUE(write_profile_string(file, c.section, c.key, c.value));
   EXPECT_EQ(dir_.read(kProfile), c.after);
@@ -231,12 +242,27 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"FirstDuplicateReplaced", "[a]\nk=1\nk=2\n", L"a", L"K", L"9", "[a]\nk=9\nk=2\n"},
         WriteCase{"LastLineGetsItsBreak", "[a]\nx=1", L"a", L"k", L"v", "[a]\nx=1\nk=v\n"},
         WriteCase{"EachLineKeepsItsBreak", "[a]\r\nx=1\ny=2\r\n", L"a", L"k", L"v", "[a]\r\nx=1\ny=2\r\nk=v\r\n"},
-        WriteCase{"Utf8Kept", bytes(u8"[游戏]\nk=旧\n"), L"游戏", L"k", L"中文", bytes(u8"[游戏]\nk=中文\n")},
+        WriteCase{"Utf8Kept", bytes(u8"[游戏]\nk=旧\n"), L"游戏", L"k", L"中文", bytes(u8"[游戏]\nk=中文\n"), "UTF-8"},
         WriteCase{"Utf8BomKept", "\xEF\xBB\xBF[a]\r\n", L"a", L"k", L"中文", "\xEF\xBB\xBF" + bytes(u8"[a]\r\nk=中文\r\n")},
         WriteCase{"Utf16LeKept", utf16le_with_bom(u"[a]\r\nx=1\r\n"), L"a", L"k", L"中文\U0001F600",
                   utf16le_with_bom(u"[a]\r\nx=1\r\nk=中文\U0001F600\r\n")},
         WriteCase{"AnsiKept", "[a]\r\nx=\xD6\xD0\r\n", L"a", L"k", L"文", "[a]\r\nx=\xD6\xD0\r\nk=\xCE\xC4\r\n"},
-        WriteCase{"AsciiIsAnsi", "[a]\r\n", L"a", L"k", L"中文", "[a]\r\nk=\xD6\xD0\xCE\xC4\r\n"}),
+        WriteCase{"AsciiIsAnsi", "[a]\r\n", L"a", L"k", L"中文", "[a]\r\nk=\xD6\xD0\xCE\xC4\r\n"},
+        WriteCase{"AnsiKeptWhenValidUtf8", "[a]\r\nx=\xC4\xA3\r\n", L"a", L"k", L"模",
+                  "[a]\r\nx=\xC4\xA3\r\nk=\xC4\xA3\r\n"},
+        // Lines that are not edited keep their bytes, even those that do not decode.
+        WriteCase{"UndecodableAnsiLineKept", "; caf\xE9\r\n[a]\r\nx=1\r\n", L"a", L"x", L"2",
+                  "; caf\xE9\r\n[a]\r\nx=2\r\n"},
+        WriteCase{"UndecodableUtf8LineKept", "\xEF\xBB\xBF; caf\xE9\r\n[a]\r\nx=1\r\n", L"a", L"x", L"2",
+                  "\xEF\xBB\xBF; caf\xE9\r\n[a]\r\nx=2\r\n"},
+        WriteCase{"UndecodableUtf8LineKeptUnderUtf8", "; caf\xE9\n[a]\nx=1\n", L"a", L"x", L"2",
+                  "; caf\xE9\n[a]\nx=2\n", "UTF-8"},
+        WriteCase{"UndecodableUtf16LineKept", utf16le_with_bom(u"; \xD800\r\n[a]\r\nx=1\r\n"), L"a", L"x", L"2",
+                  utf16le_with_bom(u"; \xD800\r\n[a]\r\nx=2\r\n")},
+        WriteCase{"OddUtf16TailKept", utf16le_with_bom(u"[a]\r\nx=1\r\n") + "!", L"a", L"x", L"2",
+                  utf16le_with_bom(u"[a]\r\nx=2\r\n") + "!"},
+        WriteCase{"UndecodableLastLineKeepsItsBytesWhenItGetsABreak", "[a]\nx=\xE9", L"b", L"k", L"v",
+                  "[a]\nx=\xE9\n[b]\nk=v\n"}),
     case_label<WriteCase>);
 
 TEST_F(ProfileTest, LineBreaksInWrittenTextCannotAddLines) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,31 @@ TEST(Base64, DecodingStopsAtTheFirstForeignCharacter) {
   // Whatever came before the stop is a true prefix of the text's bytes; nothing after it.
   EXPECT_TRUE(std::string("foobar").starts_with(base64_decode("Zm9vYmFy!Zm9v", false)));
   EXPECT_EQ(base64_decode("!!!!", false), "");
+}
+
+std::string groups_of_aaa(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "QUFB";
+  return text;
+}
+
+// Every whole group before the first foreign character is decoded; padding ends the data.
+TEST(Base64, DecodingKeepsEveryGroupBeforeTheStop) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"QUJD!", "ABC"},
+      {"Zm9vYmFy!Zm9v", "foobar"},
+      {"QUJDRA!", "ABC"},  // a group cut short decodes to nothing
+      {"QUJDRA==!", "ABCD"},
+      {"QUJDRA==QUJD", "ABCD"},
+      {"QUJDQQ=A", "ABC"},  // a group padded wrongly is not Base64
+      {"QUJD\r\nRA==", "ABCD"},
+      {groups_of_aaa(16) + "\nQUJD*", std::string(48, 'A') + "ABC"},
+      {groups_of_aaa(25) + "QUJD-", std::string(75, 'A') + "ABC"},
+  };
+  for (const auto& [text, bytes] : cases) {
+    EXPECT_EQ(base64_decode(text, false), bytes) << text;
+    EXPECT_EQ(base64_decode(text, true), bytes) << text;
+  }
 }
 
 TEST(Crc32, MatchesTheCheckValues) {

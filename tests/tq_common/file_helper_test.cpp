@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
+#include <filesystem>
 
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
@@ -47,6 +48,16 @@ TEST(FileHelper, MissingFilesGiveEmptyResults) {
   EXPECT_EQ(file_md5(missing), L"");
   EXPECT_EQ(file_fingerprint(missing, 10), L"");
   EXPECT_EQ(read_file(dir.wide()), "");
+}
+
+// Opening a folder succeeds here and reading it fails: that must not pass for an empty file,
+// or a folder standing where an update file belongs would match a list entry for one.
+TEST(FileHelper, FolderGivesNoDigest) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "update.dat");
+  EXPECT_EQ(file_md5(dir.wide("update.dat")), L"");
+  EXPECT_EQ(file_fingerprint(dir.wide("update.dat"), 0), L"");
+  EXPECT_EQ(file_fingerprint(dir.wide("update.dat"), 100), L"");
 }
 
 TEST(FileHelper, FingerprintDigestsOnlyThePrefix) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "largest_allocation.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -36,6 +37,15 @@ TEST_F(StringHelper, FormatsTextOfAnyLength) {
   EXPECT_EQ(wstring_format(L"%ls=%d", L"游戏", 42), L"游戏=42");
   const std::wstring wide_big(5000, L'中');
   EXPECT_EQ(wstring_format(L"<%ls>", wide_big.c_str()), L"<" + wide_big + L">");
+}
+
+// A narrow %s argument that does not decode in the C locale is an encoding error, which no
+// larger buffer can mend: it must fail at once instead of growing its room to the limit.
+TEST_F(StringHelper, WideFormatFailsAtOnceOnAFormattingError) {
+  const test_support::LargestAllocation largest;
+  EXPECT_EQ(wstring_format(L"<%s>", "caf\xE9"), L"");
+  EXPECT_LT(largest.bytes(), 64u * 1024);
+  EXPECT_EQ(wstring_format(L"<%s>", "cafe"), L"<cafe>");
 }
 
 TEST_F(StringHelper, CaseMappingTouchesAsciiLettersOnly) {

@@ -1,6 +1,8 @@
 // Attribute texts of layouts into values, and image attribute descriptions.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ui/attribute_values.h"
 #include "ui/render/image_spec.h"
 
@@ -14,8 +16,25 @@ TEST(AttributeValues, NumbersFollowTheCLibrary) {
     int value;
   } cases[] = {{L"12", 12}, {L" -3", -3}, {L"40px", 40}, {L"abc", 0}, {L"", 0}, {L"+7", 7}};
   for (const auto& c : cases) EXPECT_EQ(attr::ToInt(c.text), c.value) << c.text;
-  EXPECT_DOUBLE_EQ(attr::ToDouble(L"40.5"), 40.5);
-  EXPECT_DOUBLE_EQ(attr::ToDouble(L"fast"), 0.0);
+  EXPECT_DOUBLE_EQ(attr::ToDouble(L"40.5", 0, 100), 40.5);
+  EXPECT_DOUBLE_EQ(attr::ToDouble(L"fast", 0, 100), 0.0);
+}
+
+// Skin packages are downloaded: numbers saturate at their range, they never wrap.
+TEST(AttributeValues, NumbersAreHeldToTheirRange) {
+  EXPECT_EQ(attr::ToInt(L"4000000000"), INT_MAX);
+  EXPECT_EQ(attr::ToInt(L"-4000000000"), INT_MIN);
+  EXPECT_EQ(attr::ToInt(L"99999999999999999999999"), INT_MAX);
+  EXPECT_EQ(attr::ToInt(L"300", 0, 255), 255);
+  EXPECT_EQ(attr::ToInt(L"-1", 0, 255), 0);
+  const struct {
+    const wchar_t* text;
+    double value;
+  } doubles[] = {{L"nan", 10}, {L"-nan", 10}, {L"inf", 60000}, {L"-inf", 10}, {L"1e10", 60000}, {L"0", 10}, {L"40", 40}};
+  for (const auto& c : doubles) EXPECT_DOUBLE_EQ(attr::ToDouble(c.text, 10, 60000), c.value) << c.text;
+  EXPECT_EQ(attr::ToRect(L"4000000000,-4000000000,2147483647,-1"),
+            (Rect{attr::kMaxLength, -attr::kMaxLength, attr::kMaxLength, -1}));
+  EXPECT_EQ(attr::ToSize(L"32767,-5"), (Size{attr::kMaxLength, 0}));
 }
 
 TEST(AttributeValues, RectanglesSizesAndFlags) {

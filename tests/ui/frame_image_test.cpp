@@ -149,5 +149,31 @@ TEST_F(FrameImageAttributeTest, DescriptionWithoutASourceIsEmptiedOnTheFirstTick
   }
 }
 
+TEST_F(FrameImageAttributeTest, HostileIntervalsGiveATimerOfSaneSpeed) {
+  // Neither faster than every 10 ms (a 1 ms timer costs a fifth of a core) nor slower than a minute.
+  for (const char* interval : {"0", "-40", "nan", "1e10", "inf", "0.2"}) {
+    // The first tick changes the image: no frame has this source.
+    FrameImageUI* frame = Build(std::string("frame=\"3\" interval=\"") + interval +
+                                "\" autoplay=\"true\" bkimage=\"file='x.png' source='1,1,1,1'\"");
+    ASSERT_NE(frame, nullptr) << interval;
+    EXPECT_TRUE(Animating(frame)) << interval;
+    toolkit().RunFor(9ms);
+    EXPECT_EQ(frame->GetBkImage(), L"file='x.png' source='1,1,1,1'") << interval;
+    toolkit().RunFor(60s);
+    EXPECT_NE(frame->GetBkImage(), L"file='x.png' source='1,1,1,1'") << interval;
+  }
+}
+
+TEST_F(FrameImageAttributeTest, HugeFrameSizesMoveTheSourceWithoutOverflowing) {
+  FrameImageUI* frame = Build("frame=\"2000000000\" default_width=\"2000000000\" default_height=\"-5\" "
+                              "interval=\"40\" autoplay=\"true\" bkimage=\"file='x.png' source='0,0,50,40'\"");
+  ASSERT_NE(frame, nullptr);
+  // The frame width is held to the largest image; a negative height counts as none given.
+  for (const wchar_t* source : {L"0,0,32767,40", L"32767,0,65534,40", L"65534,0,98301,40"}) {
+    toolkit().RunFor(40ms);
+    EXPECT_EQ(frame->GetBkImage(), std::wstring(L"file='x.png' source='") + source + L"'");
+  }
+}
+
 }  // namespace
 }  // namespace ui_test

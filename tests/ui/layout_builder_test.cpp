@@ -125,6 +125,34 @@ TEST_F(LayoutBuilderTest, TabLayoutShowsOnlyItsSelectedPage) {
   EXPECT_EQ(tabs->GetCurSel(), 2);
 }
 
+// A skin package is downloaded: whatever its numbers, the window stays on the screen and is
+// laid out and drawn without overflowing arithmetic (the sanitizer build checks the latter).
+TEST_F(LayoutBuilderTest, HostileNumbersAreHeldToSaneRanges) {
+  TestWindow* window = Build(layout_xml("size=\"32767,32767\" caption=\"-4000000000,0,4000000000,2000000000\"", R"(
+    <Font id="0" name="x" size="2000000000"/>
+    <VerticalLayout name="root" width="-7">
+      <Label name="far" float="true" pos="4000000000,-4000000000,2147483647,2147483647" font="0" text="x"
+             bkimage="file='a.png' source='-2000000000,0,2000000000,9' corner='2000000000,1,2000000000,1'"/>
+      <Progress name="bar" float="true" pos="0,0" width="2000000000" height="2000000000" min="-2000000000"
+                max="2000000000" value="2000000000"/>
+      <Label name="tall" height="2000000000"/>
+      <Label name="rest"/>
+    </VerticalLayout>)"));
+  ASSERT_NE(window, nullptr);
+  const ui::Size client = window->GetClientSize();
+  EXPECT_LE(client.cx, 1920);
+  EXPECT_LE(client.cy, 1080);
+  EXPECT_EQ(window->GetCanvas().GetSize(), client);
+  for (const int dpi : {96, 192}) {
+    window->GetPaintManager().SetDPI(dpi);
+    window->GetPaintManager().Invalidate({0, 0, 1 << 14, 1 << 14});
+    window->PaintPending();
+  }
+  EXPECT_LE(window->GetClientSize().cx, 1920);
+  const ui::Rect far = window->GetPaintManager().FindControl(L"far")->GetPos();
+  EXPECT_GE(far.left, 0) << "a coordinate wrapped to a negative one";
+}
+
 TEST_F(LayoutBuilderTest, CustomTagsComeFromTheWindowsCallback) {
   TestWindow* window = Build(layout_xml("size=\"100,100\"", R"(
     <VerticalLayout><UpdateProgress name="bar" value="40" max="100"/></VerticalLayout>)"));

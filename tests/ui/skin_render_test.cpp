@@ -11,7 +11,9 @@
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
+#include "ui/controls/label.h"
 #include "ui/controls/rich_edit.h"
+#include "ui/render/painter.h"
 #include "ui/controls/tab_layout.h"
 #include "vexa_launcher/wnd/controls/frame_image_ui.h"
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
@@ -68,6 +70,40 @@ TEST_F(SkinRenderTest, UpdatePageAtEachScale) {
     EXPECT_EQ(window.GetPaintManager().MissingGlyphs(), 0) << dpi;
     EXPECT_EQ(window.GetPaintManager().FindControl(L"percent_text")->GetText(), L"正在更新中...42.5%");
   }
+}
+
+TEST_F(SkinRenderTest, UpdatePageAtAHundredPercentShowsTheWholeText) {
+  TestWindow window;
+  ASSERT_TRUE(window.Create(nullptr, L"update"));
+  auto* bar = window.Find<UpdateProgressUI>(L"dl_progress");
+  bar->BindLabel();
+  bar->Start();
+  bar->SetBytes(100000, 99999);
+  toolkit().RunFor(50ms);
+  auto* text = window.Find<ui::Label>(L"percent_text");
+  ASSERT_EQ(text->GetText(), L"正在更新中...100.0%");
+  EXPECT_EQ(Render(window, "update_page_100.png"), (ui::Size{730, 500}));
+  // The text's one line fits its box: drawn again without a right edge, it looks the same.
+  const ui::Rect box = text->GetPos();
+  ui::Canvas wide;
+  wide.Resize(window.GetCanvas().GetSize());
+  {
+    ui::Painter painter(wide, 100, ui::Rect::FromSize({}, wide.GetSize()));
+    const ui::Font& font = window.GetPaintManager().Fonts().Get(text->GetFont());
+    painter.DrawText(text->GetText(), font, text->GetTextColor(), {box.left, box.top, box.left + 1000, box.bottom},
+                     ui::TextStyle{ui::HAlign::kLeft, text->GetTextStyle().v, false});
+  }
+  ui::Canvas alone;
+  alone.Resize(window.GetCanvas().GetSize());
+  {
+    ui::Painter painter(alone, 100, ui::Rect::FromSize({}, alone.GetSize()));
+    text->Paint(painter, box);
+  }
+  int differ = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.left + 1000 && x < wide.GetSize().cx; ++x)
+      if (wide.PixelAt({x, y}) != alone.PixelAt({x, y})) ++differ;
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(SkinRenderTest, LaunchPageWithItsAnimationRunning) {

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file replacement that readers and crashes can never see half done.
+// Whole-file replacement that readers and crashes can never see half done, for the backend's
+// own files (see platform/atomic_file.h for the writer underneath).
 #include <sys/types.h>
 
 #include <filesystem>
@@ -8,9 +9,9 @@
 
 namespace platform {
 
-// Writes `bytes` to a temporary sibling of `target`, flushes it to disk and renames it over
-// `target`, with the permission bits `mode` (those the umask leaves when none are given).
-// False (with errno set, and the sibling removed) when any step fails.
+// Writes `bytes` through an AtomicFile, flushed to disk, with the permission bits `mode`
+// (those the umask leaves when none are given). False (with errno set, and the temporary file
+// removed) when any step fails.
 bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                            std::optional<mode_t> mode = std::nullopt);
 

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
+
+#include "platform/posix/unicode_forms.h"
 
 namespace platform {
 namespace {
@@ -35,13 +38,26 @@ std::string environment_codeset() {
   return codeset;
 }
 
-std::string page_name(CodePage page) {
+// glibc's converters take UTF-8 in its old, wider sense (five- and six-byte forms, values up
+// to 2^31, in and out) and step through bad UTF-16 byte by byte, which shifts every later
+// character; so the Unicode forms are converted by our own strict code, also where UTF-8 is
+// the ANSI code page, and iconv serves the other code pages.
+enum class Form { Utf8, Utf16Le, Other };
+
+bool names_utf8(std::string_view name) {
+  std::string folded;
+  for (const char c : name)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return folded == "UTF8";
+}
+
+Form form_of(CodePage page) {
   switch (page) {
-    case CodePage::Utf8: return "UTF-8";
-    case CodePage::Utf16Le: return "UTF-16LE";
+    case CodePage::Utf8: return Form::Utf8;
+    case CodePage::Utf16Le: return Form::Utf16Le;
     case CodePage::Ansi: break;
   }
-  return ansi_code_page();
+  return names_utf8(ansi_code_page()) ? Form::Utf8 : Form::Other;
 }
 
 class Converter {
@@ -102,7 +118,12 @@ void set_ansi_code_page(std::string name) { ansi_override() = std::move(name); }
 
 std::wstring to_wide(CodePage page, std::string_view text) {
   if (text.empty()) return {};
-  Converter& conv = converter(kWideName, page_name(page));
+  switch (form_of(page)) {
+    case Form::Utf8: return decode_utf8(text);
+    case Form::Utf16Le: return decode_utf16le(text);
+    case Form::Other: break;
+  }
+  Converter& conv = converter(kWideName, ansi_code_page());
   if (!conv.valid()) return {};
   std::string bytes;
   const char* in = text.data();
@@ -118,15 +139,18 @@ std::wstring to_wide(CodePage page, std::string_view text) {
 
 std::string from_wide(CodePage page, std::wstring_view text) {
   if (text.empty()) return {};
-  const std::string target = page_name(page);
-  Converter& conv = converter(target, kWideName);
+  switch (form_of(page)) {
+    case Form::Utf8: return encode_utf8(text, page == CodePage::Ansi ? U'?' : U'\uFFFD');
+    case Form::Utf16Le: return encode_utf16le(text);
+    case Form::Other: break;
+  }
+  Converter& conv = converter(ansi_code_page(), kWideName);
   if (!conv.valid()) return {};
   std::string out;
   const char* in = reinterpret_cast<const char*>(text.data());
   size_t left = text.size() * sizeof(wchar_t);
   while (!conv.run(in, left, out)) {
-    // The Unicode forms can hold the replacement character, so this never recurses twice.
-    out += page == CodePage::Ansi ? "?" : from_wide(page, std::wstring(1, kReplacement));
+    out += '?';
     in += sizeof(wchar_t);
     left -= std::min(left, sizeof(wchar_t));
   }

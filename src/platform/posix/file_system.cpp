@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -17,6 +19,17 @@ namespace {
 bool fail(const std::error_code& ec) {
   errno = ec.value();
   return false;
+}
+
+// Whether `st` is the file the running process was started from. That file is read once: a
+// later replacement of the path does not make the new file ours.
+bool is_own_image(const struct stat& st) {
+  static const std::optional<std::pair<dev_t, ino_t>> own = []() -> std::optional<std::pair<dev_t, ino_t>> {
+    struct stat image {};
+    if (::stat("/proc/self/exe", &image) != 0) return std::nullopt;
+    return std::pair(image.st_dev, image.st_ino);
+  }();
+  return own && own->first == st.st_dev && own->second == st.st_ino;
 }
 
 std::string temp_sibling(const std::string& target) {
@@ -54,7 +67,17 @@ bool create_directories(std::wstring_view path) {
   return false;
 }
 
-bool delete_file(std::wstring_view path) { return ::unlink(native_path(path).c_str()) == 0; }
+bool delete_file(std::wstring_view path) {
+  const fs::path native = native_path(path);
+  struct stat st {};
+  // POSIX unlinks a running program's file at once; Windows refuses, and the start-up clean-up
+  // of the update copy relies on that for the copy's own file.
+  if (::lstat(native.c_str(), &st) == 0 && is_own_image(st)) {
+    errno = ETXTBSY;
+    return false;
+  }
+  return ::unlink(native.c_str()) == 0;
+}
 
 bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
   const fs::path target = native_path(to);

@@ -1,6 +1,8 @@
 #include "platform/posix/ini_document.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -34,28 +36,62 @@ std::wstring single_line(std::wstring_view text) {
   return kept;
 }
 
-// A line break is CR LF, LF or a lone CR, as the Windows profile functions read them.
-size_t line_break_length(std::wstring_view text, size_t at) {
-  if (at >= text.size()) return 0;
-  return text.substr(at, 2) == L"\r\n" ? 2 : 1;
+// The converters give nothing at all when they cannot be set up; that must never pass for
+// empty text, or a rewrite would wipe the file.
+template <typename To, typename From>
+std::optional<To> converted(const From& from, To to) {
+  if (!from.empty() && to.empty()) {
+    errno = EILSEQ;
+    return std::nullopt;
+  }
+  return to;
+}
+
+size_t unit_size(CodePage page) { return page == CodePage::Utf16Le ? 2 : 1; }
+
+// The line-break character (CR or LF) that the code unit at `at` holds, or 0. The ANSI code
+// pages never use these bytes inside a character; a UTF-16LE unit holds one only when its
+// high byte is zero.
+char break_char(std::string_view bytes, size_t at, size_t unit) {
+  if (at + unit > bytes.size() || (bytes[at] != '\r' && bytes[at] != '\n')) return 0;
+  return bytes.substr(at + 1, unit - 1).find_first_not_of('\0') == std::string_view::npos ? bytes[at] : 0;
+}
+
+// The size in bytes of the line break at `at`: CR LF, LF or a lone CR, as the Windows
+// profile functions read them; 0 when there is none.
+size_t line_break_size(std::string_view bytes, size_t at, size_t unit) {
+  const char c = break_char(bytes, at, unit);
+  if (c == 0) return 0;
+  return c == '\r' && break_char(bytes, at + unit, unit) == '\n' ? 2 * unit : unit;
 }
 
 }  // namespace
 
-IniDocument::IniDocument(std::wstring_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t end = std::min(text.find_first_of(kLineBreaks, pos), text.size());
-    const std::wstring_view line_break = text.substr(end, line_break_length(text, end));
-    lines_.push_back(parse(text.substr(pos, end - pos), line_break));
-    if (line_break_.empty()) line_break_ = line_break;
+IniDocument::IniDocument(CodePage page) : page_(page) {}
+
+std::optional<IniDocument> IniDocument::read(std::string_view bytes, CodePage page) {
+  IniDocument document(page);
+  document.source_ = bytes;
+  const size_t unit = unit_size(page);
+  for (size_t pos = 0; pos < bytes.size();) {
+    size_t end = pos;
+    while (end < bytes.size() && line_break_size(bytes, end, unit) == 0) end += unit;
+    end = std::min(end, bytes.size());  // an odd last byte of UTF-16LE stays with its line
+    const std::string_view source = bytes.substr(pos, end - pos);
+    const std::string_view line_break = bytes.substr(end, line_break_size(bytes, end, unit));
+    auto text = converted(source, to_wide(page, source));
+    if (!text) return std::nullopt;
+    document.lines_.push_back(parse(std::move(*text), Span{pos, source.size()}, std::string(line_break)));
+    if (document.line_break_.empty()) document.line_break_ = line_break;
     pos = end + line_break.size();
   }
-  if (line_break_.empty()) line_break_ = kDefaultLineBreak;
+  if (document.line_break_.empty()) document.line_break_ = from_wide(page, kDefaultLineBreak);
+  return document;
 }
 
-IniDocument::Line IniDocument::parse(std::wstring_view text, std::wstring_view line_break) {
-  Line line{Kind::Other, {}, std::wstring(text), std::wstring(line_break)};
-  const std::wstring_view body = trim(text);
+IniDocument::Line IniDocument::parse(std::wstring text, std::optional<Span> source, std::string line_break) {
+  Line line{Kind::Other, {}, std::move(text), std::move(source), std::move(line_break)};
+  const std::wstring_view body = trim(line.text);
   if (body.starts_with(L'[')) {
     // An unclosed header runs to the end of the line.
     line.kind = Kind::Section;
@@ -93,10 +129,10 @@ size_t IniDocument::last_key_or_header(Section section) const {
   return last;
 }
 
-void IniDocument::insert(size_t at, std::wstring_view text) {
+void IniDocument::insert(size_t at, std::wstring text) {
   // Only the last line can lack a break; a line added after it needs one in between.
   if (at > 0 && lines_[at - 1].line_break.empty()) lines_[at - 1].line_break = line_break_;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(text, line_break_));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(std::move(text), std::nullopt, line_break_));
 }
 
 std::optional<std::wstring> IniDocument::value(std::wstring_view section, std::wstring_view key) const {
@@ -115,8 +151,9 @@ void IniDocument::set(std::wstring_view section, std::wstring_view key, std::wst
   if (!find_section(section_name)) insert(lines_.size(), L"[" + section_name + L"]");
   const Section found = *find_section(section_name);
   if (const auto at = find_key(found, key_name)) {
-    std::wstring& text = lines_[*at].text;
-    text.replace(text.find(L'=') + 1, std::wstring::npos, new_value);
+    Line& line = lines_[*at];
+    line.text.replace(line.text.find(L'=') + 1, std::wstring::npos, new_value);
+    line.source.reset();
   } else {
     insert(last_key_or_header(found) + 1, key_name + L"=" + new_value);
   }
@@ -143,10 +180,19 @@ bool IniDocument::remove_section(std::wstring_view section) {
   return removed;
 }
 
-std::wstring IniDocument::text() const {
-  std::wstring text;
-  for (const Line& line : lines_) text += line.text + line.line_break;
-  return text;
+std::optional<std::string> IniDocument::bytes() const {
+  std::string bytes;
+  for (const Line& line : lines_) {
+    if (line.source) {
+      bytes.append(source_, line.source->offset, line.source->size);
+    } else if (const auto text = converted(line.text, from_wide(page_, line.text))) {
+      bytes += *text;
+    } else {
+      return std::nullopt;
+    }
+    bytes += line.line_break;
+  }
+  return bytes;
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #pragma once
-// The text of one INI file as a list of lines. Lines that are neither a section header nor a
-// key=value pair (comments, blank lines, anything unknown) are kept as they are, and every line
-// keeps its own line break, so the text comes back byte for byte until it is edited.
+// The text of one INI file as a list of lines, read from the file's bytes in a code page.
+// Lines that are neither a section header nor a key=value pair (comments, blank lines,
+// anything unknown) are kept as they are, and every line keeps its own line break. A line
+// that is not edited keeps its bytes even where they do not decode, so the file comes back
+// byte for byte except for the lines an edit touched. A line break is CR LF, LF or a lone CR,
+// each a whole code unit of the code page.
 //
 // Section and key names compare without regard to ASCII case, with blanks (space, tab) around
 // them ignored. When a section or a key appears twice, the first one is the one that counts.
@@ -11,11 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 class IniDocument {
  public:
-  explicit IniDocument(std::wstring_view text);
+  // The document of `bytes` (without byte-order mark); nothing, with errno set, when the code
+  // page cannot be converted at all.
+  static std::optional<IniDocument> read(std::string_view bytes, CodePage page);
 
   // The key's value without surrounding blanks and without one pair of matching surrounding
   // quotes ("" or ''); nothing when the section or the key is missing.
@@ -31,15 +38,23 @@ class IniDocument {
   bool remove_key(std::wstring_view section, std::wstring_view key);
   bool remove_section(std::wstring_view section);
 
-  std::wstring text() const;
+  // The document in its code page; nothing, with errno set, when an edited line cannot be
+  // converted at all.
+  std::optional<std::string> bytes() const;
 
  private:
   enum class Kind { Section, Key, Other };
+  // Bytes of the file as read.
+  struct Span {
+    size_t offset;
+    size_t size;
+  };
   struct Line {
     Kind kind;
-    std::wstring name;        // the trimmed section or key name
-    std::wstring text;        // without its line break
-    std::wstring line_break;  // empty only on a last line that has none
+    std::wstring name;           // the trimmed section or key name
+    std::wstring text;           // without its line break
+    std::optional<Span> source;  // the bytes of the text as read, until it is edited
+    std::string line_break;      // its bytes; empty only on a last line that has none
   };
   // A section's header line and the end of its lines (the next header or the end of text).
   struct Section {
@@ -47,14 +62,17 @@ class IniDocument {
     size_t end;
   };
 
-  static Line parse(std::wstring_view text, std::wstring_view line_break);
+  explicit IniDocument(CodePage page);
+  static Line parse(std::wstring text, std::optional<Span> source, std::string line_break);
   std::optional<Section> find_section(std::wstring_view name) const;
   std::optional<size_t> find_key(Section section, std::wstring_view name) const;
   size_t last_key_or_header(Section section) const;
-  void insert(size_t at, std::wstring_view text);
+  void insert(size_t at, std::wstring text);
 
+  CodePage page_;
+  std::string source_;  // the file's bytes as read
   std::vector<Line> lines_;
-  std::wstring line_break_;  // for added lines
+  std::string line_break_;  // for added lines
 };
 
 }  // namespace platform

@@ -18,70 +18,25 @@ namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-static_assert(sizeof(wchar_t) == 4, "wide text is UTF-32 here");
-
-enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Le };
+enum class Encoding { Ansi, Utf8Bom, Utf16Le };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 // ---- Encodings ----
 
-unsigned byte_at(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none.
-size_t utf8_sequence_length(std::string_view bytes, size_t at) {
-  const unsigned lead = byte_at(bytes, at);
-  if (lead < 0x80) return 1;
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return 0;
-  char32_t code = lead & (0xFFu >> (length + 1));
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte_at(bytes, at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte_at(bytes, at + i) & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return code < kSmallest[length] || surrogate || code > 0x10FFFF ? 0 : length;
-}
-
-bool is_utf8(std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t length = utf8_sequence_length(bytes, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-bool is_ascii(std::string_view bytes) {
-  return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Without a BOM a file is in the ANSI code page, as the Windows profile functions read it,
-// unless it is valid UTF-8 that needs to be: files edited on Linux are written that way.
+// Without a mark a file is in the ANSI code page, as the Windows profile functions read it,
+// even when its bytes happen to be valid UTF-8: many GBK texts are.
 Encoding detect(std::string_view bytes) {
   if (bytes.starts_with(kUtf16LeBom)) return Encoding::Utf16Le;
   if (bytes.starts_with(kUtf8Bom)) return Encoding::Utf8Bom;
-  return !is_ascii(bytes) && is_utf8(bytes) ? Encoding::Utf8 : Encoding::Ansi;
-}
-
-// The converters give nothing at all when they cannot be set up; that must never pass for
-// an empty file, or a rewrite would wipe it.
-template <typename To, typename From>
-std::optional<To> converted(const From& from, To to) {
-  if (!from.empty() && to.empty()) {
-    errno = EILSEQ;
-    return std::nullopt;
-  }
-  return to;
+  return Encoding::Ansi;
 }
 
 CodePage code_page(Encoding encoding) {
   switch (encoding) {
     case Encoding::Ansi: return CodePage::Ansi;
     case Encoding::Utf16Le: return CodePage::Utf16Le;
-    case Encoding::Utf8:
     case Encoding::Utf8Bom: break;
   }
   return CodePage::Utf8;
@@ -89,17 +44,6 @@ CodePage code_page(Encoding encoding) {
 
 std::string_view bom(Encoding encoding) {
   return encoding == Encoding::Utf16Le ? kUtf16LeBom : encoding == Encoding::Utf8Bom ? kUtf8Bom : "";
-}
-
-std::optional<std::wstring> decode(std::string_view bytes, Encoding encoding) {
-  bytes.remove_prefix(bom(encoding).size());
-  return converted(bytes, to_wide(code_page(encoding), bytes));
-}
-
-std::optional<std::string> encode(std::wstring_view text, Encoding encoding) {
-  auto bytes = converted(text, from_wide(code_page(encoding), text));
-  if (bytes) bytes->insert(0, bom(encoding));
-  return bytes;
 }
 
 // ---- Files ----
@@ -121,8 +65,8 @@ class FileDescriptor {
 // A profile file as found on disk; a missing file is an empty one that does not exist yet.
 struct Profile {
   std::optional<mode_t> mode;  // the permission bits of an existing file
-  Encoding encoding = Encoding::Ansi;
-  std::wstring text;
+  Encoding encoding;
+  IniDocument document;
 };
 
 std::optional<std::string> read_all(int fd) {
@@ -138,15 +82,18 @@ std::optional<std::string> read_all(int fd) {
 
 std::optional<Profile> load(const fs::path& path) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return errno == ENOENT ? std::optional<Profile>(Profile{}) : std::nullopt;
+  if (file.get() < 0) {
+    if (errno != ENOENT) return std::nullopt;
+    return Profile{std::nullopt, Encoding::Ansi, *IniDocument::read({}, CodePage::Ansi)};
+  }
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return std::nullopt;
   const auto bytes = read_all(file.get());
   if (!bytes) return std::nullopt;
   const Encoding encoding = detect(*bytes);
-  auto text = decode(*bytes, encoding);
-  if (!text) return std::nullopt;
-  return Profile{st.st_mode & 07777, encoding, std::move(*text)};
+  auto document = IniDocument::read(std::string_view(*bytes).substr(bom(encoding).size()), code_page(encoding));
+  if (!document) return std::nullopt;
+  return Profile{st.st_mode & 07777, encoding, std::move(*document)};
 }
 
 // Applies `edit` to the profile and writes it back only when the edit changed it, so a removal
@@ -155,12 +102,11 @@ template <typename Edit>
 bool update(std::wstring_view file, const Edit& edit) {
   try {
     const fs::path path = native_path(file);
-    const auto profile = load(path);
+    auto profile = load(path);
     if (!profile) return false;
-    IniDocument document(profile->text);
-    if (!edit(document)) return true;
-    const auto bytes = encode(document.text(), profile->encoding);
-    return bytes && write_file_atomically(path, *bytes, profile->mode);
+    if (!edit(profile->document)) return true;
+    const auto bytes = profile->document.bytes();
+    return bytes && write_file_atomically(path, std::string(bom(profile->encoding)) + *bytes, profile->mode);
   } catch (...) {
     errno = ENOMEM;
     return false;
@@ -170,7 +116,7 @@ bool update(std::wstring_view file, const Edit& edit) {
 std::optional<std::wstring> stored_value(std::wstring_view file, std::wstring_view section, std::wstring_view key) {
   const auto profile = load(native_path(file));
   if (!profile) return std::nullopt;
-  return IniDocument(profile->text).value(section, key);
+  return profile->document.value(section, key);
 }
 
 std::wstring cut(std::wstring_view text, size_t buffer_size) {

@@ -26,6 +26,7 @@ struct Transfer {
   CurlDownloader* downloader;
   CURL* handle;
   DownloadProgressCallback callback;
+  std::stop_token stop;
 };
 
 // A short write (a full disk) returns fewer bytes than offered, which ends the transfer with
@@ -38,7 +39,7 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 int report_progress(void* data, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
   const auto* transfer = static_cast<Transfer*>(data);
-  if (transfer->downloader->IsCancelled()) return 1;
+  if (transfer->downloader->IsCancelled() || transfer->stop.stop_requested()) return 1;
   curl_off_t speed = 0;
   curl_easy_getinfo(transfer->handle, CURLINFO_SPEED_DOWNLOAD_T, &speed);
   if (transfer->callback == nullptr || total <= 0) return 0;
@@ -47,9 +48,10 @@ int report_progress(void* data, curl_off_t total, curl_off_t done, curl_off_t, c
   return 0;
 }
 
-void log_curl_error(CURLcode code) {
-  LOG_WRITE_W(log_level::kError, L"error:%d:%ls", static_cast<int>(code),
-              utf8_to_wide(std::string(curl_easy_strerror(code)).substr(0, 99)).c_str());
+// libcurl's description of a code, cut to the 99 characters the error line takes. The callers
+// write the line themselves, so it names the operation that failed.
+std::wstring curl_error_text(CURLcode code) {
+  return utf8_to_wide(std::string(curl_easy_strerror(code)).substr(0, 99));
 }
 
 }  // namespace
@@ -57,12 +59,12 @@ void log_curl_error(CURLcode code) {
 CurlDownloader::~CurlDownloader() { cancel_ = true; }
 
 int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& target, void* context,
-                                 DownloadProgressCallback callback) {
+                                 DownloadProgressCallback callback, std::stop_token stop) {
   const std::wstring part = target + L".part";
   int result = kPreparationFailed;
   cancel_ = false;
   resume_byte_ = 0;
-  file_length_ = GetDownloadFileLength(url);
+  file_length_ = GetDownloadFileLength(url, stop);
   if (file_length_ < 0) {
     LOG_WRITE_W(log_level::kError, L"getDownloadFileLength error");
     return result;
@@ -78,7 +80,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
   // instead of surfacing, unseen, when a buffer is flushed at the end.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
-  Transfer transfer{context, this, curl.get(), callback};
+  Transfer transfer{context, this, curl.get(), callback, std::move(stop)};
   int options = curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_file);
   options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, file.get());
@@ -98,7 +100,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
 
   result = curl_easy_perform(curl.get());
   if (result != CURLE_OK) {
-    log_curl_error(static_cast<CURLcode>(result));
+    LOG_WRITE_W(log_level::kError, L"error:%d:%ls", result, curl_error_text(static_cast<CURLcode>(result)).c_str());
     if (result == CURLE_HTTP_RETURNED_ERROR) {
       long status = 0;
       curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -111,16 +113,21 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
   return result;
 }
 
-double CurlDownloader::GetDownloadFileLength(const std::string& url) {
+double CurlDownloader::GetDownloadFileLength(const std::string& url, std::stop_token stop) {
   const Easy curl(curl_easy_init());
   if (!curl) {
     LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
     return -1.0;
   }
+  // No time limit is set, so only the progress function can end a request that hangs.
+  Transfer transfer{nullptr, this, curl.get(), nullptr, std::move(stop)};
   int options = curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   options |= curl_easy_setopt(curl.get(), CURLOPT_HEADER, 1L);
   options |= curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
   options |= curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discard);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, report_progress);
+  options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
   options |= http_helper::apply_trusted_roots(curl.get());
   if (options != 0) {
     LOG_WRITE_W(log_level::kError, L"curl_easy_setopt error");
@@ -128,7 +135,7 @@ double CurlDownloader::GetDownloadFileLength(const std::string& url) {
   }
   const CURLcode code = curl_easy_perform(curl.get());
   if (code != CURLE_OK) {
-    log_curl_error(code);
+    LOG_WRITE_W(log_level::kError, L"error:%d:%ls", static_cast<int>(code), curl_error_text(code).c_str());
     return -1.0;
   }
   curl_off_t length = -1;

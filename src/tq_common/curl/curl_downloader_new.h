@@ -6,9 +6,12 @@
 //
 // DownloadFile runs on the caller's thread until the transfer ends. Cancel may be called from
 // any thread: the running transfer stops at its next progress call with CURLE_ABORTED_BY_CALLBACK.
-// A download clears an earlier cancel request when it starts. One transfer at a time.
+// A download clears an earlier cancel request when it starts, so a caller that must be able to
+// stop a series of downloads (a worker thread) passes its stop token instead: a stop request
+// holds for every later call too. One transfer at a time.
 #include <atomic>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 // Progress of a download: the caller's context, the expected total and the bytes received so
@@ -32,12 +35,15 @@ class CurlDownloader {
 
   // 0 when `target` now holds the whole file, else kPreparationFailed or libcurl's code. The
   // directory of `target` must exist. `callback` (may be null) is called only once the total
-  // is known.
+  // is known. Once `stop` is requested, the header request and the transfer end at their next
+  // progress call (the length request then fails, giving kPreparationFailed; the transfer
+  // gives CURLE_ABORTED_BY_CALLBACK), whenever the request was made.
   int DownloadFile(const std::string& url, const std::wstring& target, void* context,
-                   DownloadProgressCallback callback);
+                   DownloadProgressCallback callback, std::stop_token stop = {});
 
-  // The content length the server states (a HEAD request for HTTP), or -1.0.
-  double GetDownloadFileLength(const std::string& url);
+  // The content length the server states (a HEAD request for HTTP), or -1.0. A cancel or stop
+  // request ends the request as it ends a transfer.
+  double GetDownloadFileLength(const std::string& url, std::stop_token stop = {});
 
   void Cancel() { cancel_ = true; }
   bool IsCancelled() const { return cancel_; }

@@ -118,16 +118,28 @@ void clear_expired_logs(const wchar_t* module_path, const wchar_t* marker);
 // bare file name (the "\" cut is the rule for Windows compiler paths) and the function its
 // qualified name; LOG_WRITE_W takes a wide format. Text that is not itself a format is always
 // logged through "%s".
-#define LOG_WRITE(level, format, ...)                                                              \
+//
+// LOG_WRITE_AS / LOG_WRITE_W_AS name the function explicitly (a constant narrow text, such as a
+// constexpr std::string_view): for helpers whose lines must carry the name of the operation
+// they serve, which is what support staff search the logs for.
+#define LOG_WRITE_AS(function, level, format, ...)                                                 \
   do {                                                                                             \
-    static constexpr auto vexa_log_function_ = VEXA_FUNCTION_NAME(char);                          \
+    static constexpr auto vexa_log_function_ = VEXA_NAME_ARRAY(char, function);                   \
     log_write(g_logger, level, __FILE_NAME__, vexa_log_function_.data(), __LINE__,                 \
               format __VA_OPT__(, ) __VA_ARGS__);                                                  \
   } while (false)
 
-#define LOG_WRITE_W(level, format, ...)                                                            \
+#define LOG_WRITE_W_AS(function, level, format, ...)                                               \
   do {                                                                                             \
-    static constexpr auto vexa_log_function_ = VEXA_FUNCTION_NAME(wchar_t);                       \
+    static constexpr auto vexa_log_function_ = VEXA_NAME_ARRAY(wchar_t, function);                \
     log_write_w(g_logger, level, L"" __FILE_NAME__, vexa_log_function_.data(), __LINE__,           \
                 format __VA_OPT__(, ) __VA_ARGS__);                                                \
   } while (false)
+
+#define LOG_WRITE(level, format, ...)                                                              \
+  LOG_WRITE_AS(::log_detail::qualified_function_name(__PRETTY_FUNCTION__), level,                 \
+               format __VA_OPT__(, ) __VA_ARGS__)
+
+#define LOG_WRITE_W(level, format, ...)                                                            \
+  LOG_WRITE_W_AS(::log_detail::qualified_function_name(__PRETTY_FUNCTION__), level,               \
+                 format __VA_OPT__(, ) __VA_ARGS__)

@@ -70,13 +70,9 @@ constexpr std::string_view qualified_function_name(std::string_view pretty) {
   return name.empty() ? pretty : name;
 }
 
-// Room for the name and its terminator.
-constexpr size_t function_name_size(std::string_view pretty) { return qualified_function_name(pretty).size() + 1; }
-
-// The name as a zero-terminated array of `Char`.
+// A name as a zero-terminated array of `Char` (`Size` leaves room for the terminator).
 template <typename Char, size_t Size>
-consteval std::array<Char, Size> function_name(std::string_view pretty) {
-  const std::string_view name = qualified_function_name(pretty);
+consteval std::array<Char, Size> name_array(std::string_view name) {
   std::array<Char, Size> out{};
   for (size_t i = 0; i < name.size(); ++i) out[i] = static_cast<Char>(static_cast<unsigned char>(name[i]));
   return out;
@@ -84,6 +80,10 @@ consteval std::array<Char, Size> function_name(std::string_view pretty) {
 
 }  // namespace log_detail
 
-// The enclosing function's qualified name as a constant array of `Char` (char or wchar_t).
-#define VEXA_FUNCTION_NAME(Char) \
-  ::log_detail::function_name<Char, ::log_detail::function_name_size(__PRETTY_FUNCTION__)>(__PRETTY_FUNCTION__)
+// A constant name (any constant expression that converts to std::string_view) as a constant,
+// zero-terminated array of `Char` (char or wchar_t).
+#define VEXA_NAME_ARRAY(Char, name) \
+  ::log_detail::name_array<Char, std::string_view(name).size() + 1>(std::string_view(name))
+
+// The enclosing function's qualified name, in the same form.
+#define VEXA_FUNCTION_NAME(Char) VEXA_NAME_ARRAY(Char, ::log_detail::qualified_function_name(__PRETTY_FUNCTION__))

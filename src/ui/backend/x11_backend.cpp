@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,17 @@ int log_x_error(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// Bits per pixel of the display's images of `depth`; 0 when it has none.
+int bits_per_pixel(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  XFree(formats);
+  return bits;
+}
+
 }  // namespace
 
 class X11Window;
@@ -82,6 +94,10 @@ class X11Window : public NativeWindow {
 
  private:
   void SetProperties(const NativeWindowOptions& options);
+  // The canvas's `rect` drawn over the ground colour, in the frame image.
+  cairo_surface_t* OverGround(const Canvas& canvas, const Rect& rect);
+  // Copies `rect` of a picture the window's size to the window.
+  void Copy(cairo_surface_t* picture, const Rect& rect);
   void Mouse(MouseInput::Kind kind, int x, int y, int x_root, int y_root, int wheel = 0);
 
   X11Backend::State& state_;
@@ -89,12 +105,16 @@ class X11Window : public NativeWindow {
   NativeWindowClient& client_;
   ::Window xid_ = 0;
   Colormap colormap_ = 0;
-  GC ground_ = nullptr;  // fills what transparent pixels leave on an opaque window
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  GC gc_ = nullptr;
+  bool direct_ = false;  // the window's pixels are laid out as cairo's: one request copies them
   bool has_alpha_ = false;
   bool shown_ = false;
   bool resizable_ = true;
   Size size_;
   CairoSurfacePtr surface_;
+  CairoSurfacePtr frame_;  // an opaque window's next picture: the canvas over the ground
 };
 
 X11Window::X11Window(X11Backend::State& state, const NativeWindowOptions& options, NativeWindowClient& client)
@@ -119,9 +139,11 @@ X11Window::X11Window(X11Backend::State& state, const NativeWindowOptions& option
                        static_cast<unsigned>(std::max(1, size_.cy)), 0, depth, InputOutput, visual,
                        CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
   surface_.reset(cairo_xlib_surface_create(display_, xid_, visual, std::max(1, size_.cx), std::max(1, size_.cy)));
-  XGCValues ground{};
-  ground.foreground = 0x171C26;
-  ground_ = XCreateGC(display_, xid_, GCForeground, &ground);
+  visual_ = visual;
+  depth_ = depth;
+  gc_ = XCreateGC(display_, xid_, 0, nullptr);
+  direct_ = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF &&
+            bits_per_pixel(display_, depth) == 32;
   SetProperties(options);
   state_.windows[xid_] = this;
 }
@@ -129,7 +151,7 @@ X11Window::X11Window(X11Backend::State& state, const NativeWindowOptions& option
 X11Window::~X11Window() {
   state_.windows.erase(xid_);
   surface_.reset();
-  XFreeGC(display_, ground_);
+  XFreeGC(display_, gc_);
   XDestroyWindow(display_, xid_);
   XFreeColormap(display_, colormap_);
   XFlush(display_);
@@ -196,6 +218,14 @@ void X11Window::Show(bool show) {
     XFlush(display_);
     return;
   }
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, xid_, &attributes) != 0 && attributes.map_state != IsUnmapped) {
+    // Mapped already: a second map would bring no notification to wait for.
+    XRaiseWindow(display_, xid_);
+    XFlush(display_);
+    shown_ = true;
+    return;
+  }
   XMapRaised(display_, xid_);
   // Wait for the map so that what follows (focus, a click from a test) meets a viewable window.
   XEvent event;
@@ -215,23 +245,55 @@ void X11Window::Activate() {
   XFlush(display_);
 }
 
-void X11Window::Present(const Canvas& canvas, const Rect& rect) {
-  if (!shown_ || canvas.Surface() == nullptr) return;
-  CairoPtr cr(cairo_create(surface_.get()));
+cairo_surface_t* X11Window::OverGround(const Canvas& canvas, const Rect& rect) {
+  const Size size = canvas.GetSize();
+  if (!frame_ || cairo_image_surface_get_width(frame_.get()) != size.cx ||
+      cairo_image_surface_get_height(frame_.get()) != size.cy)
+    frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy));
+  CairoPtr cr(cairo_create(frame_.get()));
   cairo_rectangle(cr.get(), rect.left, rect.top, rect.Width(), rect.Height());
   cairo_clip(cr.get());
-  if (!has_alpha_) {
-    // The ground goes through Xlib: cairo-xlib would keep a solid-colour picture per display
-    // that it never frees.
-    XFillRectangle(display_, xid_, ground_, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
-                   static_cast<unsigned>(rect.Height()));
-  }
-  cairo_set_operator(cr.get(), has_alpha_ ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr.get(), 0x17 / 255.0, 0x1C / 255.0, 0x26 / 255.0);
+  cairo_paint(cr.get());
   cairo_set_source_surface(cr.get(), canvas.Surface(), 0, 0);
   cairo_paint(cr.get());
-  cr.reset();
-  cairo_surface_flush(surface_.get());
+  return frame_.get();
+}
+
+void X11Window::Present(const Canvas& canvas, const Rect& rect) {
+  if (!shown_ || canvas.Surface() == nullptr) return;
+  // The picture is finished in memory and copied in one step: drawing the ground on the
+  // window first would show it alone for a moment, a flicker at the animation's frame rate.
+  Copy(has_alpha_ ? canvas.Surface() : OverGround(canvas, rect), rect);
   XFlush(display_);
+}
+
+void X11Window::Copy(cairo_surface_t* picture, const Rect& rect) {
+  cairo_surface_flush(picture);
+  if (!direct_) {
+    // Other pixel layouts (a 16-bit display) need cairo's conversion.
+    CairoPtr cr(cairo_create(surface_.get()));
+    cairo_rectangle(cr.get(), rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_clip(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), picture, 0, 0);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(surface_.get());
+    return;
+  }
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(picture)),
+                               static_cast<unsigned>(cairo_image_surface_get_width(picture)),
+                               static_cast<unsigned>(cairo_image_surface_get_height(picture)), 32,
+                               cairo_image_surface_get_stride(picture));
+  if (image == nullptr) return;
+  // cairo's pixels are 32-bit words in the machine's order; Xlib swaps them for the server.
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  XPutImage(display_, xid_, gc_, image, rect.left, rect.top, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
+            static_cast<unsigned>(rect.Height()));
+  image->data = nullptr;  // cairo's
+  XDestroyImage(image);
 }
 
 void X11Window::Mouse(MouseInput::Kind kind, int x, int y, int x_root, int y_root, int wheel) {
@@ -334,6 +396,8 @@ void X11Backend::Wake() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t put = ::write(state_->wake.fd, &one, sizeof one);
 }
+
+unsigned long X11Backend::RequestsSent() const { return NextRequest(state_->display.get()) - 1; }
 
 bool X11Backend::CaptureWindow(const NativeWindow& window, const std::wstring& png_path) {
   const auto* x11 = dynamic_cast<const X11Window*>(&window);

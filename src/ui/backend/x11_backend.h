@@ -34,6 +34,8 @@ class X11Backend : public Backend {
 
   // Writes what the display shows of the window (one of this backend's) as a PNG.
   bool CaptureWindow(const NativeWindow& window, const std::wstring& png_path);
+  // How many requests the connection has sent to the display so far (for diagnostics).
+  unsigned long RequestsSent() const;
 
   struct State;
 

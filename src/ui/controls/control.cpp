@@ -91,13 +91,13 @@ bool Control::SetAttribute(std::wstring_view name, std::wstring_view value) {
     SetFixedXY({r.left, r.top});
     // Four numbers give the far corner too, hence the size.
     if (std::count(value.begin(), value.end(), L',') >= 3) {
-      SetFixedWidth(r.Width());
-      SetFixedHeight(r.Height());
+      SetFixedWidth(std::clamp(r.Width(), 0, attr::kMaxLength));
+      SetFixedHeight(std::clamp(r.Height(), 0, attr::kMaxLength));
     }
   } else if (name == L"width") {
-    SetFixedWidth(attr::ToInt(value));
+    SetFixedWidth(attr::ToLength(value));
   } else if (name == L"height") {
-    SetFixedHeight(attr::ToInt(value));
+    SetFixedHeight(attr::ToLength(value));
   } else if (name == L"visible") {
     SetVisible(attr::ToBool(value));
   } else if (name == L"enabled") {

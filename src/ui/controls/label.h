@@ -6,7 +6,8 @@
 //   textcolor  "#AARRGGBB" (opaque black when absent)
 //   align      left | center | right
 //   valign     top | center | bottom
-//   wordbreak  "true" breaks the text into lines at the control's width
+//   wordbreak  "true" breaks the text into lines at the control's width (a control less than
+//              two lines high keeps one line, clipped: a second line would not show)
 // A label is one vertically centred, left-aligned line unless told otherwise.
 #include "ui/controls/control.h"
 #include "ui/render/painter.h"

@@ -14,11 +14,11 @@ Control* Progress::GetInterface(std::wstring_view name) {
 
 bool Progress::SetAttribute(std::wstring_view name, std::wstring_view value) {
   if (name == L"value") {
-    SetValue(attr::ToInt(value));
+    SetValue(attr::ToInt(value, -attr::kMaxCount, attr::kMaxCount));
   } else if (name == L"min") {
-    min_ = attr::ToInt(value);
+    min_ = attr::ToInt(value, -attr::kMaxCount, attr::kMaxCount);
   } else if (name == L"max") {
-    max_ = attr::ToInt(value);
+    max_ = attr::ToInt(value, -attr::kMaxCount, attr::kMaxCount);
   } else if (name == L"hor") {
     horizontal_ = value != L"false";
   } else if (name == L"foreimage") {

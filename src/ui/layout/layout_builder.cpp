@@ -36,7 +36,7 @@ void read_window(const XMLElement& element, WindowSpec& window) {
 void read_font(const XMLElement& element, FontTable& fonts) {
   Font font;
   font.face = wide(element.Attribute("name"));
-  font.size = element.IntAttribute("size", font.size);
+  if (const char* size = element.Attribute("size")) font.size = attr::ToInt(wide(size), 1, kMaxFontSize);
   font.bold = element.BoolAttribute("bold");
   font.underline = element.BoolAttribute("underline");
   font.italic = element.BoolAttribute("italic");

@@ -10,15 +10,18 @@
 // Window attributes (all optional): size and mininfo "cx,cy"; caption "left,top,right,bottom",
 // where left and right are insets from the window's sides and top and bottom distances from
 // its top; bktrans "true" for a transparent window. A Font with default="true" is also the
-// default font. A Default element gives the attributes every control of the named class gets
-// before its own (for "VScrollBar": the scroll bars of rich edits).
+// default font (its size held to 1..256). A Default element gives the attributes every
+// control of the named class gets before its own (for "VScrollBar": the scroll bars of rich
+// edits).
 //
 // Font and Default elements come before the root, the first control element under Window. Each element's tag names its class:
 // the toolkit's own tags (control_factory.h), then the window's ControlCreator; an element
 // neither knows is skipped with everything inside it. A control is attached to the window
 // before its attributes are applied, in document order, so attributes may start timers.
 // Elements inside a control that is not a container are skipped. Each skip and each
-// attribute no class accepts is logged as a warning.
+// attribute no class accepts is logged as a warning. Layouts come from downloaded skin
+// packages: every number is held to a sane range as it is read (attribute_values.h), and the
+// window's size to the screen.
 #include <memory>
 #include <string_view>
 

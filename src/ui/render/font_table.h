@@ -6,6 +6,9 @@
 
 namespace ui {
 
+// The largest font size a layout may ask for.
+inline constexpr int kMaxFontSize = 256;
+
 struct Font {
   std::wstring face = L"sans-serif";
   int size = 12;

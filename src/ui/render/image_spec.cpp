@@ -21,7 +21,7 @@ void apply(ImageSpec& look, std::wstring_view key, std::wstring_view value) {
   } else if (key == L"corner") {
     look.corner = attr::ToRect(value);
   } else if (key == L"fade") {
-    look.fade = std::clamp(attr::ToInt(value), 0, 255);
+    look.fade = attr::ToInt(value, 0, 255);
   }
 }
 

@@ -1,21 +1,15 @@
 #include "ui/render/painter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "tq_common/string_helper.h"
+#include "ui/render/font_families.h"
+#include "ui/render/nine_slice.h"
 
 namespace ui {
 namespace {
 
 void add_rect(cairo_t* cr, const Rect& r) { cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height()); }
-
-// Shrinks two edge widths that do not fit side by side in `room`, keeping their proportion.
-void fit_edges(int& first, int& second, int room) {
-  if (first + second <= room || first + second == 0) return;
-  first = first * room / (first + second);
-  second = room - first;
-}
 
 }  // namespace
 
@@ -51,21 +45,8 @@ void Painter::DrawImage(cairo_surface_t* image, const ImageSpec& look, const Rec
   const Rect whole{0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
   const Rect source = look.source.value_or(whole).Intersect(whole);
   if (source.IsEmpty()) return;
-  Rect corner = look.corner;
-  fit_edges(corner.left, corner.right, source.Width());
-  fit_edges(corner.top, corner.bottom, source.Height());
-  Rect device{Scale(corner.left), Scale(corner.top), Scale(corner.right), Scale(corner.bottom)};
-  fit_edges(device.left, device.right, dest.Width());
-  fit_edges(device.top, device.bottom, dest.Height());
-
-  const std::array<int, 4> sx{source.left, source.left + corner.left, source.right - corner.right, source.right};
-  const std::array<int, 4> sy{source.top, source.top + corner.top, source.bottom - corner.bottom, source.bottom};
-  const std::array<int, 4> dx{dest.left, dest.left + device.left, dest.right - device.right, dest.right};
-  const std::array<int, 4> dy{dest.top, dest.top + device.top, dest.bottom - device.bottom, dest.bottom};
-  for (size_t row = 0; row < 3; ++row)
-    for (size_t column = 0; column < 3; ++column)
-      DrawSlice(image, {sx[column], sy[row], sx[column + 1], sy[row + 1]},
-                {dx[column], dy[row], dx[column + 1], dy[row + 1]}, look.fade / 255.0);
+  for (const Slice& slice : nine_slices(source, dest, look.corner, scale_))
+    DrawSlice(image, slice.source, slice.dest, look.fade / 255.0);
 }
 
 void Painter::DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& dest, double alpha) {
@@ -92,7 +73,7 @@ void Painter::DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& 
 PangoLayoutPtr Painter::MakeLayout(std::wstring_view text, const Font& font, int width, bool wrap) {
   PangoLayoutPtr layout(pango_cairo_create_layout(cr_.get()));
   FontDescriptionPtr description(pango_font_description_new());
-  pango_font_description_set_family(description.get(), wide_to_utf8(font.face).c_str());
+  pango_font_description_set_family(description.get(), font_families(wide_to_utf8(font.face)).c_str());
   pango_font_description_set_absolute_size(description.get(), Scale(font.size) * double{PANGO_SCALE});
   pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -115,8 +96,14 @@ PangoLayoutPtr Painter::MakeLayout(std::wstring_view text, const Font& font, int
 void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t colour, const Rect& box,
                        const TextStyle& style, int scroll_y) {
   if (text.empty() || box.IsEmpty()) return;
-  PangoLayoutPtr layout = MakeLayout(text, font, box.Width(), style.wrap);
-  if (style.wrap) {
+  bool wrap = style.wrap;
+  PangoLayoutPtr layout = MakeLayout(text, font, box.Width(), wrap);
+  if (wrap && pango_layout_get_line_count(layout.get()) > 1 && box.Height() < 2 * FirstLineHeight(layout.get())) {
+    // A box of one line would hide every line after the first: clip the one line instead.
+    wrap = false;
+    layout = MakeLayout(text, font, box.Width(), wrap);
+  }
+  if (wrap) {
     const PangoAlignment alignment = style.h == HAlign::kCenter ? PANGO_ALIGN_CENTER
                                      : style.h == HAlign::kRight ? PANGO_ALIGN_RIGHT
                                                                  : PANGO_ALIGN_LEFT;
@@ -126,8 +113,8 @@ void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t c
   PangoRectangle ink{}, logical{};
   pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
   int x = box.left;
-  if (!style.wrap && style.h == HAlign::kCenter) x += (box.Width() - logical.width) / 2;
-  if (!style.wrap && style.h == HAlign::kRight) x += box.Width() - logical.width;
+  if (!wrap && style.h == HAlign::kCenter) x += (box.Width() - logical.width) / 2;
+  if (!wrap && style.h == HAlign::kRight) x += box.Width() - logical.width;
   int y = box.top - scroll_y;
   if (style.v == VAlign::kCenter) y += (box.Height() - logical.height) / 2;
   if (style.v == VAlign::kBottom) y += box.Height() - logical.height;
@@ -137,6 +124,12 @@ void Painter::DrawText(std::wstring_view text, const Font& font, std::uint32_t c
   cairo_move_to(cr_.get(), x, y);
   pango_cairo_show_layout(cr_.get(), layout.get());
   PopClip();
+}
+
+int Painter::FirstLineHeight(PangoLayout* layout) {
+  PangoRectangle logical{};
+  pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+  return logical.height;
 }
 
 int Painter::TextHeight(std::wstring_view text, const Font& font, int width) {

@@ -25,7 +25,9 @@ enum class VAlign { kTop, kCenter, kBottom };
 struct TextStyle {
   HAlign h = HAlign::kLeft;
   VAlign v = VAlign::kCenter;
-  bool wrap = false;  // break lines at the box's width; otherwise one line, clipped
+  // Break lines at the box's width (unless the box is less than two lines high); otherwise
+  // one line, clipped.
+  bool wrap = false;
 };
 
 class Painter {
@@ -56,6 +58,7 @@ class Painter {
   int MissingGlyphs() const { return missing_glyphs_; }
 
  private:
+  static int FirstLineHeight(PangoLayout* layout);
   PangoLayoutPtr MakeLayout(std::wstring_view text, const Font& font, int width, bool wrap);
   void DrawSlice(cairo_surface_t* image, const Rect& source, const Rect& dest, double alpha);
   void SetColour(std::uint32_t colour);

@@ -1,5 +1,7 @@
 #include "ui/window/window_base.h"
 
+#include <algorithm>
+
 #include "ui/layout/layout_builder.h"
 #include "ui/window/load_failure.h"
 #include "ui/window/toolkit.h"
@@ -70,9 +72,12 @@ void WindowBase::CenterWindow() {
 }
 
 void WindowBase::ResizeClient(int cx, int cy) {
-  const Size size{cx, cy};
+  // No larger than the screen: a layout's size is downloaded input, and each pixel costs four
+  // bytes from the first paint on.
+  const Size screen = Toolkit::Get().GetBackend().ScreenSize();
+  const Size size{std::clamp(cx, 0, std::max(screen.cx, 1)), std::clamp(cy, 0, std::max(screen.cy, 1))};
   const int scale = manager_.GetScale();
-  layout_size_ = {(cx * 100 + scale / 2) / scale, (cy * 100 + scale / 2) / scale};
+  layout_size_ = {(size.cx * 100 + scale / 2) / scale, (size.cy * 100 + scale / 2) / scale};
   canvas_.Resize(size);
   manager_.SetClientSize(size);
   if (native_) native_->SetSize(size);

@@ -58,6 +58,7 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   void BringToForeground();
   // Centres the window over its owner, or on the screen without one.
   void CenterWindow();
+  // Held to the screen's size.
   void ResizeClient(int cx, int cy);
   Size GetClientSize() const { return manager_.GetClientSize(); }
   Rect GetWindowRect() const;

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,38 @@ struct Progress {
     self->calls.emplace_back(total, done);
     if (self->cancel_at_first_byte != nullptr && done > 0) self->cancel_at_first_byte->Cancel();
   }
+};
+
+// The lines the downloader logs while the object lives, at every level.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    logger_.SetLevelByName(L"all");
+    g_logger = &logger_;
+  }
+  ~CapturedLog() { g_logger = nullptr; }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+
+  std::string Text() const {
+    std::string text;
+    for (const auto& file : std::filesystem::directory_iterator(dir_.path()))
+      text += dir_.read(file.path().filename().string());
+    return text;
+  }
+  // The one line that holds `text`, or "" (with a failure) when there is not exactly one.
+  std::string LineWith(const std::string& text) const {
+    std::vector<std::string> found;
+    std::istringstream in(Text());
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) found.push_back(line);
+    EXPECT_EQ(found.size(), 1u) << text << "\n" << Text();
+    return found.size() == 1 ? found[0] : "";
+  }
+
+ private:
+  test_support::TempDir dir_;
+  FileLogger logger_{L"dl", dir_.wide("dl_log"), dir_.wide("module")};
 };
 
 // A release directory with one file served by the local service, and a download target.
@@ -114,23 +147,39 @@ TEST_F(Downloader, NoContentLengthMeansNoDownloadAtAll) {
 }
 
 TEST_F(Downloader, HttpErrorGives22WithTwoErrorLinesAndKeepsTheTarget) {
-  test_support::TempDir logs;
-  FileLogger logger(L"dl", logs.wide("dl_log"), logs.wide("module"));
-  logger.SetLevelByName(L"all");
-  g_logger = &logger;
-  dir_.write("game.bin", "old");
-  url_ = server_.HttpBase() + "missing.bin";
-  EXPECT_EQ(Download(), CURLE_HTTP_RETURNED_ERROR);
-  g_logger = nullptr;
-  EXPECT_EQ(dir_.read("game.bin"), "old");
-
   std::string text;
-  for (const auto& file : std::filesystem::directory_iterator(logs.path())) text += logs.read(file.path().filename().string());
+  {
+    CapturedLog log;
+    dir_.write("game.bin", "old");
+    url_ = server_.HttpBase() + "missing.bin";
+    EXPECT_EQ(Download(), CURLE_HTTP_RETURNED_ERROR);
+    text = log.Text();
+  }
+  EXPECT_EQ(dir_.read("game.bin"), "old");
   EXPECT_NE(text.find("[CurlDownloader::DownloadFile]"), std::string::npos) << text;
   EXPECT_NE(text.find("] error:22:" + std::string(curl_easy_strerror(CURLE_HTTP_RETURNED_ERROR)) + "\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("] HTTP error code:404\n"), std::string::npos) << text;
+}
+
+TEST_F(Downloader, EveryLineNamesTheOperationItBelongsTo) {
+  const std::string kDownload = "[CurlDownloader::DownloadFile]";
+  const std::string kLength = "[CurlDownloader::GetDownloadFileLength]";
+  {
+    CapturedLog log;
+    url_ = server_.HttpBase() + "missing.bin";  // the length is stated, the body is a 404
+    EXPECT_EQ(Download(), CURLE_HTTP_RETURNED_ERROR);
+    EXPECT_NE(log.LineWith("] error:22:").find(kDownload), std::string::npos);
+    EXPECT_NE(log.LineWith("] HTTP error code:404").find(kDownload), std::string::npos);
+  }
+  {
+    CapturedLog log;
+    url_ = "http://127.0.0.1:1/refused";
+    EXPECT_EQ(Download(), CurlDownloader::kPreparationFailed);
+    EXPECT_NE(log.LineWith("] error:7:").find(kLength), std::string::npos);
+    EXPECT_NE(log.LineWith("] getDownloadFileLength error").find(kDownload), std::string::npos);
+  }
 }
 
 TEST_F(Downloader, ServerIgnoringTheRangeGives33AndLeavesThePart) {
@@ -158,6 +207,28 @@ TEST_F(Downloader, CancelEndsTheTransferWith42AndALaterCallRunsNormally) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "game.bin.part"));
   Configure("{}");
   EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, AStopRequestEndsTheTransferAndHoldsForLaterCalls) {
+  Configure(R"({"stall_after": 4096, "stall_ms": 20000})");
+  std::stop_source stop;
+  struct StopAtFirstByte {
+    std::stop_source* stop;
+    static void Record(void* context, std::int64_t, std::int64_t done, std::int64_t) {
+      if (done > 0) static_cast<StopAtFirstByte*>(context)->stop->request_stop();
+    }
+  } on_progress{&stop};
+  EXPECT_EQ(downloader_.DownloadFile(url_, target_, &on_progress, &StopAtFirstByte::Record, stop.get_token()),
+            CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_EQ(Gets().size(), 1u);
+
+  // Unlike Cancel, a start does not clear it: nothing more is fetched.
+  Configure("{}");
+  EXPECT_NE(downloader_.DownloadFile(url_, target_, nullptr, nullptr, stop.get_token()), 0);
+  EXPECT_EQ(Gets().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
+  EXPECT_EQ(Download(), 0);  // a call without the token runs normally
   EXPECT_EQ(dir_.read("game.bin"), bytes_);
 }
 

@@ -12,15 +12,15 @@ ui::Control* FrameImageUI::GetInterface(std::wstring_view name) {
 
 bool FrameImageUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
   if (name == L"interval") {
-    interval_ = static_cast<float>(ui::attr::ToDouble(value));
+    interval_ = static_cast<float>(ui::attr::ToDouble(value, kMinIntervalMs, kMaxIntervalMs));
   } else if (name == L"frame") {
-    if (const int last = ui::attr::ToInt(value); last > 0) last_frame_ = last;
+    if (const int last = ui::attr::ToInt(value, 0, ui::attr::kMaxLength); last > 0) last_frame_ = last;
   } else if (name == L"autoplay") {
     Play(value == L"true");
   } else if (name == L"default_width") {
-    frame_width_ = ui::attr::ToInt(value);
+    frame_width_ = ui::attr::ToLength(value);
   } else if (name == L"default_height") {
-    frame_height_ = ui::attr::ToInt(value);
+    frame_height_ = ui::attr::ToLength(value);
   } else {
     return ui::Label::SetAttribute(name, value);
   }

@@ -5,12 +5,14 @@
 // passes before the strip starts again at frame 0.
 //
 // Layout attributes, handled before the label's:
-//   interval        milliseconds between frames (a decimal number; 50 when absent)
+//   interval        milliseconds between frames (a decimal number; 50 when absent), held to
+//                   [10, 60000]: a skin package is downloaded, and a faster timer costs a core
 //   frame           index of the last frame (the strip has frame + 1); taken only above 0
 //   autoplay        "true" plays at once; any other value prepares without animating
 //   default_width   width of one frame in image pixels
 //   default_height  height of one frame in image pixels
-// Numbers that are not numbers read as 0, with the effects below.
+// Numbers that are not numbers read as 0, with the effects below (an interval as 10); the
+// others are held to the toolkit's ranges (attribute_values.h).
 //
 // Without a last frame above 0 the control shows its image statically. A description without a
 // non-empty source value is replaced by an empty one on the first tick: nothing shows from then.
@@ -22,6 +24,8 @@
 class FrameImageUI : public ui::Label {
  public:
   static constexpr int kTimerId = 1003;
+  static constexpr double kMinIntervalMs = 10;
+  static constexpr double kMaxIntervalMs = 60000;
 
   std::wstring_view GetClass() const override;
   ui::Control* GetInterface(std::wstring_view name) override;
