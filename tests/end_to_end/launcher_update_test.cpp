@@ -85,7 +85,7 @@ TEST_F(LauncherUpdate, AnUpdateOfTheLauncherRunsInItsCopyAndEndsInTheRenewedLaun
   EXPECT_EQ(Requests("/kd-version/version/upgrade"), 2u);
   EXPECT_EQ(LogLinesWith("] max_dpi = ").size(), 1u);
   EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
-  EXPECT_TRUE(within_a_minute([&] { return RunningFromInstall().size() == 1; }));  // the core client alone
+  EXPECT_TRUE(within_a_minute([&] { return RunningFromInstall().empty(); }));  // every program has ended
 }
 
 }  // namespace
