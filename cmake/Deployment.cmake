@@ -21,6 +21,26 @@ if(NOT VEXA_REPORT_KEY MATCHES "^[A-Za-z0-9]+$" OR NOT vexa_report_key_length EQ
   message(FATAL_ERROR "VEXA_REPORT_KEY must be 16 letters and digits")
 endif()
 
+# The hand-off to the core client: the RC4 key of both command-line payloads (six digits) and
+# the word of the daily launch flag (eight lower-case letters), both shared with the core client.
+vexa_deployment_setting(VEXA_PAYLOAD_KEY "000000" "RC4 key of the launch and hand-over payloads")
+if(NOT VEXA_PAYLOAD_KEY MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "VEXA_PAYLOAD_KEY must be six decimal digits")
+endif()
+vexa_deployment_setting(VEXA_LAUNCH_FLAG_WORD "flagword" "Word of the daily launch flag")
+if(NOT VEXA_LAUNCH_FLAG_WORD MATCHES "^[a-z][a-z][a-z][a-z][a-z][a-z][a-z][a-z]$")
+  message(FATAL_ERROR "VEXA_LAUNCH_FLAG_WORD must be eight lower-case letters")
+endif()
+
+# The customer-service page the update-failed dialog opens: https, path "customer", and the six
+# query keys in their fixed order.
+vexa_deployment_setting(VEXA_FEEDBACK_URL
+  "https://support.vexa.invalid/customer?tenantID=0&customerID=&companyID=&openCustomerID=&openCompanyID=&channelType=0"
+  "Customer-service page of the update-failed dialog")
+if(NOT VEXA_FEEDBACK_URL MATCHES "^https://[^/?#]+/customer\\?tenantID=[0-9]*&customerID=&companyID=&openCustomerID=&openCompanyID=&channelType=[0-9]*$")
+  message(FATAL_ERROR "VEXA_FEEDBACK_URL must be https://<host>/customer?tenantID=N&customerID=&companyID=&openCustomerID=&openCompanyID=&channelType=N")
+endif()
+
 vexa_deployment_setting(VEXA_DEVICE_ID_CONSTANT "5C3A91E7-B04D6F2821C9"
                         "Fixed text of the device identifier's system digest")
 string(REPEAT "[0-9A-F]" 8 vexa_hex8)

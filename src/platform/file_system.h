@@ -32,6 +32,8 @@ bool create_directories(std::wstring_view path);
 bool delete_file(std::wstring_view path);
 // Copies through a temporary sibling that is renamed into place, so the target is never
 // torn and a running executable can be replaced. Without `replace`, an existing target fails.
+// The copy has the source's permission bits plus those the replaced file had, so a program
+// replaced by a downloaded file (which carries no execute bit) can still be run.
 bool copy_file(std::wstring_view from, std::wstring_view to, bool replace);
 // Deletes the file once no process uses it any more, without waiting for that: the update
 // copy of the launcher asks for its own file this way just before it ends. On POSIX a running

@@ -45,4 +45,7 @@ bool can_terminate_process(ProcessId pid);
 // Ends the process at once, as TerminateProcess does (SIGKILL on POSIX).
 bool terminate_process(ProcessId pid);
 
+// Ends this process at once with `code`: no destructor, no exit handler, no stream flush runs.
+[[noreturn]] void exit_current_process(int code);
+
 }  // namespace platform

@@ -42,6 +42,9 @@ TEST(FileSystem, CopyReplacesAnExecutableThatIsRunning) {
   const std::wstring replacement = dir.write("replacement", "renewed");
   EXPECT_TRUE(platform::copy_file(replacement, copy, true));
   EXPECT_EQ(dir.read("sleeper"), "renewed");
+  // A downloaded replacement has no execute bit; the program it replaces stays runnable.
+  EXPECT_EQ(std::filesystem::status(dir.path() / "sleeper").permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }

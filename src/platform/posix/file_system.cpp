@@ -88,6 +88,8 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
   const std::string temp = temp_sibling(target.native());
   std::error_code ec;
   fs::copy_file(native_path(from), temp, fs::copy_options::overwrite_existing, ec);
+  const fs::file_status replaced = fs::status(target);
+  if (!ec && fs::is_regular_file(replaced)) fs::permissions(temp, replaced.permissions(), fs::perm_options::add, ec);
   if (!ec) fs::rename(temp, target, ec);
   if (!ec) return true;
   ::unlink(temp.c_str());

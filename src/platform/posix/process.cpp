@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -128,5 +129,7 @@ bool terminate_process(ProcessId pid) {
   const auto target = to_pid(pid);
   return target && kill(*target, SIGKILL) == 0;
 }
+
+void exit_current_process(int code) { std::_Exit(code); }
 
 }  // namespace platform

@@ -53,6 +53,8 @@ class NativeWindow {
   virtual void Activate() = 0;
   virtual void Minimize() = 0;
   virtual void SetResizable(bool resizable) = 0;
+  // The picture the window manager shows for the window (task lists, title bar).
+  virtual void SetIcon(const Canvas& icon) = 0;
   // Copies `rect` of the canvas (the window's size) to the screen.
   virtual void Present(const Canvas& canvas, const Rect& rect) = 0;
 };

@@ -26,6 +26,7 @@ class HeadlessWindow : public NativeWindow {
   void Activate() override { active_ = true; }
   void Minimize() override { minimized_ = true; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
+  void SetIcon(const Canvas& icon) override { icon_size_ = icon.GetSize(); }
   // The canvas is all there is to show: nothing to copy.
   void Present(const Canvas&, const Rect&) override {}
 
@@ -40,6 +41,8 @@ class HeadlessWindow : public NativeWindow {
   bool IsActive() const { return active_; }
   bool IsMinimized() const { return minimized_; }
   bool IsResizable() const { return resizable_; }
+  // The size of the icon last set; empty before.
+  Size IconSize() const { return icon_size_; }
 
  private:
   MouseInput At(MouseInput::Kind kind, Point pt) const;
@@ -51,6 +54,7 @@ class HeadlessWindow : public NativeWindow {
   bool active_ = false;
   bool minimized_ = false;
   bool resizable_ = true;
+  Size icon_size_;
 };
 
 class HeadlessBackend : public Backend {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "tq_common/log/file_logger.h"
@@ -85,6 +86,7 @@ class X11Window : public NativeWindow {
   void Activate() override;
   void Minimize() override { XIconifyWindow(display_, xid_, DefaultScreen(display_)); }
   void SetResizable(bool resizable) override;
+  void SetIcon(const Canvas& icon) override;
   void Present(const Canvas& canvas, const Rect& rect) override;
 
   void Handle(const XEvent& event);
@@ -188,6 +190,18 @@ void X11Window::SetResizable(bool resizable) {
     hints.min_height = hints.max_height = size_.cy;
   }
   XSetWMNormalHints(display_, xid_, &hints);
+}
+
+void X11Window::SetIcon(const Canvas& icon) {
+  // _NET_WM_ICON: width, height, then straight (not premultiplied) ARGB pixels row by row, each
+  // in a long, as Xlib hands format-32 properties over.
+  const Size size = icon.GetSize();
+  std::vector<unsigned long> data{static_cast<unsigned long>(size.cx), static_cast<unsigned long>(size.cy)};
+  for (int y = 0; y < size.cy; ++y) {
+    for (int x = 0; x < size.cx; ++x) data.push_back(icon.PixelAt({x, y}));
+  }
+  XChangeProperty(display_, xid_, state_.Intern("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
 Rect X11Window::GetScreenRect() const {

@@ -90,6 +90,10 @@ void WindowBase::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
   if (native_) native_->SetResizable((style_ & kStyleThickFrame) != 0);
 }
 
+void WindowBase::SetIcon(const Canvas& icon) {
+  if (native_) native_->SetIcon(icon);
+}
+
 int WindowBase::ShowModal() {
   if (!native_) return kResultClosed;
   if (owner_ != nullptr) owner_->input_enabled_ = false;

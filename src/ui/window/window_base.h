@@ -63,6 +63,8 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   Size GetClientSize() const { return manager_.GetClientSize(); }
   Rect GetWindowRect() const;
   void ModifyStyle(std::uint32_t remove, std::uint32_t add);
+  // The window's icon, for the window manager's task lists and title bar.
+  void SetIcon(const Canvas& icon);
   std::uint32_t GetStyle() const { return style_; }
 
   // Shows the window modally and returns its result: the one Close or DestroyWindow gave,

@@ -1,0 +1,63 @@
+#pragma once
+// A temp installation of the launcher for one test: the built launcher under its own name, the
+// stand-in core client and hardware query beside it, a client.ini that selects the test
+// environment, and the local update service on the address the build points that environment
+// at, trusted through a cacert.pem beside the launcher. The launcher runs as a child process
+// with a private home, desktop and runtime folder; the stand-in records every start.
+#include <gtest/gtest.h>
+
+#include <json/value.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "update_server.h"
+
+namespace end_to_end {
+
+class LauncherRun : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The installation folder, and a path inside it.
+  std::filesystem::path Install(std::string_view name = {}) const;
+  // Copies the stand-in core client into the installation under `name`.
+  void InstallStub(std::string_view name) const;
+
+  // The service answers with this configuration (update_server.json's form); its release files
+  // lie in "release" of the test's folder.
+  void Serve(const std::string& json);
+  // A release file the service serves at "/<name>", and its URL.
+  std::string Publish(std::string_view name, std::string_view bytes) const;
+
+  // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
+  // code, or -1 when it did not end within a minute (it is killed then).
+  int RunLauncher(const std::vector<std::string>& args = {});
+
+  // Every start the stand-in recorded so far, and those of one program name.
+  std::vector<Json::Value> Starts() const;
+  std::vector<Json::Value> StartsOf(std::string_view exe) const;
+  // The JSON text a "--data=" argument carries.
+  static std::string LaunchPayload(const Json::Value& start);
+  // Every line the launcher logged so far, and those that contain `text`.
+  std::vector<std::string> LogLines() const;
+  std::vector<std::string> LogLinesWith(std::string_view text) const;
+  // The processes that run a program of the installation (launchers, copies, stand-ins).
+  std::vector<std::uint32_t> RunningFromInstall() const;
+  // Requests the service saw for this path.
+  size_t Requests(std::string_view path) { return server_.Record().ForPath(path).size(); }
+
+  // The environment the launcher and the stand-ins get (besides the inherited one).
+  std::vector<std::string> Environment() const;
+
+  test_support::TempDir dir_;
+  update_server::UpdateServer server_;
+};
+
+}  // namespace end_to_end
