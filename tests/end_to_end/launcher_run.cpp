@@ -1,11 +1,10 @@
 #include "launcher_run.h"
 
+#include <json/reader.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <json/reader.h>
 
 #include <charconv>
 #include <fstream>
@@ -47,7 +46,8 @@ void LauncherRun::SetUp() {
   if (port == 0) GTEST_SKIP() << "the build does not point the test environments at a local service";
   ASSERT_TRUE(server_.Start(0, port)) << "port " << port << " is taken";
   std::filesystem::create_directories(Install());
-  for (const char* folder : {"home", "desktop", "share", "run"}) std::filesystem::create_directories(dir_.path() / folder);
+  for (const char* folder : {"home", "desktop", "share", "run"})
+    std::filesystem::create_directories(dir_.path() / folder);
   std::filesystem::permissions(dir_.path() / "run", std::filesystem::perms::owner_all);
   ASSERT_TRUE(platform::copy_file(utf8_to_wide(LAUNCHER_EXE), Install("arcadeloungelauncher.exe").wstring(), true));
   ASSERT_TRUE(platform::copy_file(utf8_to_wide(WMIC_EXE), Install("wmic.exe").wstring(), true));
@@ -67,7 +67,8 @@ void LauncherRun::TearDown() {
 std::vector<std::uint32_t> LauncherRun::RunningFromInstall() const {
   std::vector<std::uint32_t> pids;
   const std::wstring install = Install().wstring() + L"/";
-  for (const platform::ProcessEntry& entry : platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
+  for (const platform::ProcessEntry& entry :
+       platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
     if (platform::process_image_path(entry.pid).value_or(L"").starts_with(install)) pids.push_back(entry.pid);
   }
   return pids;
@@ -104,22 +105,28 @@ std::vector<std::string> LauncherRun::Environment() const {
           "VEXA_STUB_RECORD=" + dir + "/record.jsonl"};
 }
 
-int LauncherRun::RunLauncher(const std::vector<std::string>& args) {
+int LauncherRun::RunLauncher(const std::vector<std::string>& args) { return WaitForExit(StartLauncher(args)); }
+
+pid_t LauncherRun::StartLauncher(const std::vector<std::string>& args) {
   std::vector<std::string> text = {Install("arcadeloungelauncher.exe").string()};
   text.insert(text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : text) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_text = Environment();
+  if (!display_.empty()) env_text.push_back("DISPLAY=" + display_);
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (inherited(*entry)) env_text.emplace_back(*entry);
   }
   std::vector<char*> envp;
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
-
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+int LauncherRun::WaitForExit(pid_t pid) {
+  if (pid == 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {

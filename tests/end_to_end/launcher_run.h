@@ -5,8 +5,8 @@
 // at, trusted through a cacert.pem beside the launcher. The launcher runs as a child process
 // with a private home, desktop and runtime folder; the stand-in records every start.
 #include <gtest/gtest.h>
-
 #include <json/value.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +39,9 @@ class LauncherRun : public ::testing::Test {
   // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
   // code, or -1 when it did not end within a minute (it is killed then).
   int RunLauncher(const std::vector<std::string>& args = {});
+  // The same in two steps: the started launcher's id (0 when it could not start), and its end.
+  pid_t StartLauncher(const std::vector<std::string>& args = {});
+  static int WaitForExit(pid_t pid);
 
   // Every start the stand-in recorded so far, and those of one program name.
   std::vector<Json::Value> Starts() const;
@@ -58,6 +61,7 @@ class LauncherRun : public ::testing::Test {
 
   test_support::TempDir dir_;
   update_server::UpdateServer server_;
+  std::string display_;  // the launcher's X display; none: the headless backend
 };
 
 }  // namespace end_to_end

@@ -6,8 +6,8 @@
 #include "platform/named_mutex.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
-#include "tq_common/process/process_helper.h"
 #include "tq_common/clock.h"
+#include "tq_common/process/process_helper.h"
 #include "vexa_launcher/payload.h"
 
 namespace end_to_end {
@@ -21,8 +21,10 @@ TEST_F(LauncherRun, WithoutAnUpdateTheCoreClientStartsWithTheLaunchPayload) {
   EXPECT_EQ(RunLauncher(), 0);
 
   ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
-  EXPECT_EQ(LaunchPayload(StartsOf("arcadelounge.exe")[0]),
-            R"({"base_channel":"arcadelounge","flag":")" + launch_flag(local_now()) + R"(","version":1848})" "\n");
+  EXPECT_EQ(LaunchPayload(StartsOf("arcadelounge.exe")[0]), R"({"base_channel":"arcadelounge","flag":")" +
+                                                                launch_flag(local_now()) +
+                                                                R"(","version":1848})"
+                                                                "\n");
   EXPECT_FALSE(std::filesystem::exists(Install("__update__.exe")));
   EXPECT_EQ(Requests("/kd-version/version/upgrade"), 1u);
   EXPECT_TRUE(LogLinesWith("max_dpi = ").empty());  // no window

@@ -164,8 +164,8 @@ TEST_F(UpdateListDownloadTest, TwoFailedDownloadsGiveSixWithTheErrorLine) {
 }
 
 TEST_F(UpdateListDownloadTest, AnErrorPageOrAnEmptyListGivesEight) {
-  Serve(R"({"faults": {"/empty.xml": {"body": ""}}})");
-  EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "missing.xml"), 8);  // the 404 page is no XML
+  Serve(R"({"faults": {"/empty.xml": {"body": ""}, "/gone.xml": {"status": 404, "body": "<h1>Not Found"}}})");
+  EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "gone.xml"), 8);  // an error page that is no XML
   EXPECT_EQ(engine_.GetErrorDesc(), "scene[8]code[8]desc[]");
   EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "empty.xml"), 8);
   EXPECT_EQ(Requests("/empty.xml"), 2u);  // an empty body is tried once more

@@ -138,9 +138,27 @@ void FileLogger::OpenFileFor(const LocalTime& now) {
   file_.open(platform::native_path(path), std::ios::out | std::ios::app);
 }
 
+namespace {
+
+// A log line between a failing call and the read of its error must not change that error: the
+// writing (and formatting) may set the system's last error along the way.
+class LastErrorKept {
+ public:
+  LastErrorKept() : saved_(platform::last_error()) {}
+  ~LastErrorKept() { platform::set_last_error(saved_); }
+  LastErrorKept(const LastErrorKept&) = delete;
+  LastErrorKept& operator=(const LastErrorKept&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
 void log_write(FileLogger* logger, int level, const char* source_path, const char* function, int line,
                const char* format, ...) {
   if (logger == nullptr || level < logger->Threshold()) return;
+  const LastErrorKept kept;
   const char* cut = std::strrchr(source_path, '\\');
   va_list args;
   va_start(args, format);
@@ -151,6 +169,7 @@ void log_write(FileLogger* logger, int level, const char* source_path, const cha
 void log_write_w(FileLogger* logger, int level, const wchar_t* source_path, const wchar_t* function, int line,
                  const wchar_t* format, ...) {
   if (logger == nullptr || level < logger->Threshold()) return;
+  const LastErrorKept kept;
   const wchar_t* cut = std::wcsrchr(source_path, L'\\');
   va_list args;
   va_start(args, format);

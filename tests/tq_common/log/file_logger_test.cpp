@@ -259,6 +259,20 @@ TEST_F(FileLoggerTest, MacrosPassTheBareFileNameAndTheQualifiedFunction) {
                            }));
 }
 
+TEST_F(FileLoggerTest, WritingALineKeepsTheLastErrorOfTheFailedCallBeforeIt) {
+  // A start fails, its line is logged, then the caller reports the error: the line must not
+  // change it (formatting and writing set and clear it along the way).
+  FileLogger& logger = Logger();
+  for (const int error : {ENOENT, 0}) {
+    platform::set_last_error(error);
+    log_write(&logger, log_level::kDebug, "a.cpp", "CoreWrapper::LaunchMainExe", 1, "launch core exe error");
+    EXPECT_EQ(platform::last_error(), error);
+    log_write_w(&logger, log_level::kDebug, L"a.cpp", L"CoreWrapper::LaunchSelf", 2, L"launch self error %ls", L"x");
+    EXPECT_EQ(platform::last_error(), error);
+  }
+  EXPECT_EQ(TodaysLines().size(), 4u);
+}
+
 TEST_F(FileLoggerTest, TheThreadIdIsTheKernelIdOfTheWritingThread) {
   FileLogger& logger = Logger();
   long writer_id = 0;
