@@ -76,7 +76,7 @@ class LauncherWindow : public LauncherRun {
 };
 
 TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndCancelStartsNothing) {
-  Serve(R"({"upgrade": {"body": "the version service is down"}})");
+  Serve(R"({"upgrade": {"status": 500, "body": ""}})");  // result 5, after one retry
   const pid_t launcher = StartLauncher();
   const std::string dialog = FailureDialog();
   ASSERT_FALSE(dialog.empty());
@@ -87,7 +87,7 @@ TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndC
   Xdotool({"mousemove", "--window", dialog, "92", "135", "click", "1"});  // the cancel button
   EXPECT_EQ(WaitForExit(launcher), 0);
   EXPECT_TRUE(Starts().empty());
-  EXPECT_EQ(LogLinesWith("[ERROR]").size(), 2u);  // the reply that is no JSON, and the failed start
+  EXPECT_EQ(LogLinesWith("[ERROR]").size(), 2u);  // the failed version query, and the failed start
   EXPECT_EQ(LogLinesWith("] scene[1002]code[2]").size(), 1u);
 }
 
