@@ -1,8 +1,13 @@
 // The launcher's windows on an X server of the test's own, found and clicked with xdotool as a
 // person would, and captured.
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "launcher_run.h"
 #include "support/eventually.h"
@@ -10,9 +15,38 @@
 
 // Xlib last: its macros clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace end_to_end {
 namespace {
+
+// Captures what the X server shows of a window (24-bit TrueColor, as Xvfb runs here) as a PNG;
+// its size, or 0 x 0 when it could not be captured.
+std::pair<int, int> capture_window(const std::string& display_name, unsigned long window,
+                                   const std::filesystem::path& png) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return {0, 0};
+  XWindowAttributes attributes{};
+  XImage* image = XGetWindowAttributes(display, window, &attributes) != 0
+                      ? XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)
+                      : nullptr;
+  std::pair<int, int> size{0, 0};
+  if (image != nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
+    unsigned char* rows = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < image->height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(rows + y * cairo_image_surface_get_stride(surface));
+      for (int x = 0; x < image->width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+    }
+    cairo_surface_mark_dirty(surface);
+    if (cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS) size = {image->width, image->height};
+    cairo_surface_destroy(surface);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return size;
+}
 
 // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
 bool request_close(const std::string& display_name, unsigned long window) {
@@ -100,6 +134,12 @@ TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
   const pid_t launcher = StartLauncher();
   const std::string dialog = FailureDialog();
   ASSERT_FALSE(dialog.empty());
+
+  // A person sees the dialog; the test keeps what it showed (in VEXA_UI_SNAPSHOT_DIR when set).
+  const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR");
+  const std::filesystem::path shot =
+      (keep != nullptr ? keep : dir_.path()) / std::filesystem::path("e2e_failed_dialog.png");
+  EXPECT_EQ(capture_window(display_, std::stoul(dialog), shot), std::make_pair(328, 180));
 
   Release(files);                                                          // the file is served again
   Xdotool({"mousemove", "--window", dialog, "236", "135", "click", "1"});  // the retry button
