@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/xmd5.h"
 #include "vexa_launcher/payload.h"
 
 namespace end_to_end {
@@ -92,6 +94,23 @@ void LauncherRun::Serve(const std::string& json) {
 std::string LauncherRun::Publish(std::string_view name, std::string_view bytes) const {
   dir_.write("release/" + std::string(name), bytes);
   return server_.HttpBase() + std::string(name);
+}
+
+void LauncherRun::Release(const std::vector<File>& files, const std::string& faults) {
+  std::string items;
+  for (const File& file : files) {
+    std::string path = file.name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string url = Publish("files/" + path, file.bytes);
+    char md5[32];
+    ASSERT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
+    items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
+             std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
+  }
+  const std::string list = Publish("update.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" +
+                                                     items + "</Product></UpdateList>");
+  Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": 1849, "metaXml": ")" + list +
+        R"(", "isUpdate": 1, "content": "更新说明"}}}})");
 }
 
 std::vector<std::string> LauncherRun::Environment() const {

@@ -36,6 +36,17 @@ class LauncherRun : public ::testing::Test {
   // A release file the service serves at "/<name>", and its URL.
   std::string Publish(std::string_view name, std::string_view bytes) const;
 
+  struct File {
+    std::string name;  // as the list names it, "\\" between folders
+    std::string bytes;
+  };
+  // The full package a release lists beside its single files; an installation that has files
+  // already takes the single files and never fetches it.
+  inline static const File kFullPackage{"product.zip", "not fetched by an existing installation"};
+  // Publishes the files (each at "/files/<name>") and a list of them, and makes the version
+  // service announce it as version 1849; `faults` is the service's fault table for the files.
+  void Release(const std::vector<File>& files, const std::string& faults = "{}");
+
   // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
   // code, or -1 when it did not end within a minute (it is killed then).
   int RunLauncher(const std::vector<std::string>& args = {});

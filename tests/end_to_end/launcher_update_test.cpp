@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "launcher_run.h"
-#include "tq_common/xmd5.h"
 
 namespace end_to_end {
 namespace {
@@ -27,34 +26,7 @@ std::string file_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class LauncherUpdate : public LauncherRun {
- protected:
-  struct File {
-    std::string name;  // as the list names it, "\" between folders
-    std::string bytes;
-  };
-  // The full package a release lists beside its single files; an installation that has files
-  // already takes the single files and never fetches it.
-  inline static const File kFullPackage{"product.zip", "not fetched by an existing installation"};
-
-  // Publishes the files and a list of them, and makes the version service announce it.
-  void Release(const std::vector<File>& files) {
-    std::string items;
-    for (const File& file : files) {
-      std::string path = file.name;
-      std::replace(path.begin(), path.end(), '\\', '/');
-      const std::string url = Publish("files/" + path, file.bytes);
-      char md5[32];
-      ASSERT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
-      items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
-               std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
-    }
-    const std::string list = Publish("update.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" +
-                                                       items + "</Product></UpdateList>");
-    Serve(R"({"upgrade": {"body": {"retData": {"version": 1849, "metaXml": ")" + list +
-          R"(", "isUpdate": 1, "content": "更新说明"}}}})");
-  }
-};
+using LauncherUpdate = LauncherRun;
 
 TEST_F(LauncherUpdate, AnUpdateRunsInTheWindowThenStartsTheCoreClient) {
   InstallStub("arcadelounge.exe");

@@ -13,11 +13,6 @@ bool starts_ignoring_case(std::wstring_view text, std::wstring_view prefix) {
   return text.size() >= prefix.size() && equals_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
-bool in_snapshot(ProcessId pid) {
-  const auto snapshot = platform::process_snapshot();
-  return snapshot && std::ranges::any_of(*snapshot, [pid](const auto& entry) { return entry.pid == pid; });
-}
-
 }  // namespace
 
 bool process_is_exist(std::wstring_view exe_name) {
@@ -73,7 +68,7 @@ bool create_process(const std::wstring& application, const std::wstring& command
   const auto pid = platform::start_process(application, args, working_dir);
   if (!pid) return false;
   info.process_id = *pid;
-  return in_snapshot(*pid);
+  return true;
 }
 
 bool terminate_process(std::wstring_view exe_name_prefix) {

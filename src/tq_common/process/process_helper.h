@@ -42,8 +42,9 @@ std::wstring get_process_path(ProcessId pid);
 // `command_line` split by the Windows rules (so a bare payload is its first argument), or just
 // `application` when the command line is empty; without `application` the first argument
 // names the program. An empty `working_dir` keeps ours. The child outlives this process.
-// True only when the child is present right after the start; a failed start leaves the
-// system's error as the last error.
+// True when the program was started (its image loaded): a child that has already ended again
+// counts as started, as it did start. A failed start leaves the system's error as the last
+// error.
 bool create_process(const std::wstring& application, const std::wstring& command_line,
                     const std::wstring& working_dir, ProcessInformation& info);
 

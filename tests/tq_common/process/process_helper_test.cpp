@@ -166,6 +166,15 @@ TEST_F(ProcessHelper, FailedStartLeavesTheSystemError) {
   EXPECT_EQ(info.process_id, 0u);
 }
 
+TEST_F(ProcessHelper, AProgramThatEndsAtOnceWasStarted) {
+  // The stand-in core client ends within milliseconds; a start is a start however short it runs.
+  for (int round = 0; round < 20; ++round) {
+    ProcessInformation info;
+    EXPECT_TRUE(process_helper::create_process(L"/bin/true", L"", L"", info)) << round;
+    EXPECT_NE(info.process_id, 0u);
+  }
+}
+
 TEST_F(ProcessHelper, AbsentProcessGivesTheEmptyResults) {
   for (ProcessId pid : {ProcessId{0x7FFFFFF0}, ProcessId{0xFFFFFFFF}}) {
     EXPECT_EQ(process_helper::get_process_command_line(pid), L"");
