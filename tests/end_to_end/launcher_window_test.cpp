@@ -159,6 +159,8 @@ TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartC
   const std::string window = UpdateWindow();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(test_support::eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); }));
+  // The update page at 96 DPI.
+  EXPECT_NE(Xdotool({"getwindowgeometry", window}).find("Geometry: 730x500"), std::string::npos);
 
   ASSERT_TRUE(request_close(display_, std::stoul(window)));  // as the window manager asks
   EXPECT_EQ(WaitForExit(launcher), 0);
