@@ -145,7 +145,8 @@ TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
   Xdotool({"mousemove", "--window", dialog, "236", "135", "click", "1"});  // the retry button
   EXPECT_EQ(WaitForExit(launcher), 0);
   EXPECT_EQ(dir_.read("inst/bin/a.txt"), "new text");
-  EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
+  // The core client records its start once it runs, maybe after the launcher has ended.
+  EXPECT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
 }
 
 TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartCompletes) {
@@ -172,7 +173,8 @@ TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartC
   EXPECT_EQ(RunLauncher(), 0);
   EXPECT_TRUE(dir_.read("inst/big.dat") == big);
   EXPECT_EQ(dir_.read("inst/bin/a.txt"), "new text");
-  EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
+  // The core client records its start once it runs, maybe after the launcher has ended.
+  EXPECT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
 }
 
 }  // namespace
