@@ -6,20 +6,15 @@
 #include <thread>
 
 #include "launcher_run.h"
+#include "support/eventually.h"
 
 namespace end_to_end {
 namespace {
 
-// Polls `condition` for up to a minute: a whole update chain runs several programs in turn.
-template <typename Condition>
-bool within_a_minute(Condition&& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using test_support::eventually;
+
+// A whole update chain runs several programs in turn.
+constexpr std::chrono::minutes kWholeChain{1};
 
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +32,7 @@ TEST_F(LauncherUpdate, AnUpdateRunsInTheWindowThenStartsTheCoreClient) {
   EXPECT_EQ(RunLauncher(), 0);
   EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
   EXPECT_TRUE(file_bytes(Install("数据/b.dat")) == std::string(100000, 'b'));
-  ASSERT_TRUE(within_a_minute([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
   EXPECT_NE(LaunchPayload(StartsOf("arcadelounge.exe")[0]), "");
   EXPECT_EQ(LogLinesWith("] max_dpi = ").size(), 1u);  // the window opened
 }
@@ -49,15 +44,15 @@ TEST_F(LauncherUpdate, AnUpdateOfTheLauncherRunsInItsCopyAndEndsInTheRenewedLaun
   Release({{"bin\\a.txt", "new text"}, {"arcadeloungelauncher.exe", renewed}, kFullPackage});
 
   EXPECT_EQ(RunLauncher(), 0);  // the first launcher hands over and ends
-  ASSERT_TRUE(within_a_minute([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
-  EXPECT_TRUE(within_a_minute([&] { return !std::filesystem::exists(Install("__update__.exe")); }));
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(Install("__update__.exe")); }, kWholeChain));
   EXPECT_TRUE(file_bytes(Install("arcadeloungelauncher.exe")) == renewed);
   EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
   // The first and the renewed launcher ask the version service; the copy takes over the answer.
   EXPECT_EQ(Requests("/kd-version/version/upgrade"), 2u);
   EXPECT_EQ(LogLinesWith("] max_dpi = ").size(), 1u);
   EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
-  EXPECT_TRUE(within_a_minute([&] { return RunningFromInstall().empty(); }));  // every program has ended
+  EXPECT_TRUE(eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));  // every program has ended
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
   Xdotool({"mousemove", "--window", dialog, "236", "135", "click", "1"});  // the retry button
   EXPECT_EQ(WaitForExit(launcher), 0);
   EXPECT_EQ(dir_.read("inst/bin/a.txt"), "new text");
-  EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
+  // The core client records its start once it runs, maybe after the launcher has ended.
+  EXPECT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
 }
 
 TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartCompletes) {
@@ -159,6 +160,8 @@ TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartC
   const std::string window = UpdateWindow();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(test_support::eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); }));
+  // The update page at 96 DPI.
+  EXPECT_NE(Xdotool({"getwindowgeometry", window}).find("Geometry: 730x500"), std::string::npos);
 
   ASSERT_TRUE(request_close(display_, std::stoul(window)));  // as the window manager asks
   EXPECT_EQ(WaitForExit(launcher), 0);
@@ -170,7 +173,8 @@ TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartC
   EXPECT_EQ(RunLauncher(), 0);
   EXPECT_TRUE(dir_.read("inst/big.dat") == big);
   EXPECT_EQ(dir_.read("inst/bin/a.txt"), "new text");
-  EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
+  // The core client records its start once it runs, maybe after the launcher has ended.
+  EXPECT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
 }
 
 }  // namespace
