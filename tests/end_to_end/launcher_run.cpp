@@ -1,6 +1,5 @@
 #include "launcher_run.h"
 
-#include <json/reader.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,11 +9,11 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "support/stub_record.h"
 #include "tq_common/string_helper.h"
 #include "tq_common/xmd5.h"
 #include "vexa_launcher/payload.h"
@@ -160,13 +159,7 @@ int LauncherRun::WaitForExit(pid_t pid) {
 }
 
 std::vector<Json::Value> LauncherRun::Starts() const {
-  std::vector<Json::Value> starts;
-  std::ifstream in(dir_.path() / "record.jsonl");
-  for (std::string line; std::getline(in, line);) {
-    Json::Value start;
-    if (Json::Reader().parse(line, start)) starts.push_back(start);
-  }
-  return starts;
+  return test_support::read_stub_starts(dir_.path() / "record.jsonl");
 }
 
 std::vector<Json::Value> LauncherRun::StartsOf(std::string_view exe) const {

@@ -6,6 +6,7 @@
 #include "front_end_fixture.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
+#include "support/stub_record.h"
 #include "tq_common/clock.h"
 #include "tq_common/process/process_helper.h"
 #include "vexa_launcher/payload.h"
@@ -32,16 +33,7 @@ class HandOffTest : public front_end_test::FrontEndTest {
   }
 
   // Every start the stand-in recorded so far.
-  std::vector<Json::Value> Starts() const {
-    std::vector<Json::Value> starts;
-    if (!std::filesystem::exists(dir_.path() / "record.jsonl")) return starts;
-    std::istringstream in(dir_.read("record.jsonl"));
-    for (std::string line; std::getline(in, line);) {
-      Json::Value start;
-      if (Json::Reader().parse(line, start)) starts.push_back(start);
-    }
-    return starts;
-  }
+  std::vector<Json::Value> Starts() const { return test_support::read_stub_starts(dir_.path() / "record.jsonl"); }
 
   test_support::ScopedEnv env_;
 };

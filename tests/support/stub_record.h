@@ -1,0 +1,26 @@
+#pragma once
+// The start record of the stand-in core client: one JSON object per start ("pid", "ppid", "exe",
+// "argv", "cwd") per line of the file VEXA_STUB_RECORD names. Suites that read it link JsonCpp.
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Every start recorded in `file` so far, oldest first; none when there is no file yet. A line
+// still being written is left out.
+inline std::vector<Json::Value> read_stub_starts(const std::filesystem::path& file) {
+  std::vector<Json::Value> starts;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    Json::Value start;
+    if (Json::Reader().parse(line, start)) starts.push_back(start);
+  }
+  return starts;
+}
+
+}  // namespace test_support
