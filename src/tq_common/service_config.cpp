@@ -37,6 +37,16 @@ constexpr HostSet kProductionHosts{deployment::kApiMainHost, deployment::kProduc
 
 bool is_production_hosts(int launch_mode) { return launch_mode != 1 && launch_mode != 2; }
 
+// A build pointed at the local update service (VEXA_LOCAL_SERVICE) lets client.ini of a test
+// installation choose the service's port ([General] LocalServicePort), so a demo can run it on
+// a free one. The address stays the loopback one; production builds and hosts never change.
+std::string local_service_on(int port) {
+  const std::string_view base = deployment::kLocalService;
+  const size_t host = base.find("127.0.0.1");
+  if (base.empty() || host == base.npos || port <= 0 || port > 65535) return {};
+  return std::string(base.substr(0, host)) + "127.0.0.1:" + std::to_string(port) + "/";
+}
+
 const HostSet& hosts_of(int launch_mode) {
   if (launch_mode == 1) return kTest1Hosts;
   if (launch_mode == 2) return kTestHosts;
@@ -103,7 +113,11 @@ ServiceConfig::ServiceConfig()
 void ServiceConfig::Load(std::string_view product_type, const wchar_t* module_path) {
   const std::wstring dir = module_path != nullptr ? get_parent_path(module_path) : get_module_dir();
   // A missing file or key reads as 0, production.
-  launch_mode_ = platform::read_profile_int(join_path(dir, L"client.ini"), L"General", L"LaunchMode", 0);
+  const std::wstring client_ini = join_path(dir, L"client.ini");
+  launch_mode_ = platform::read_profile_int(client_ini, L"General", L"LaunchMode", 0);
+  local_service_.clear();
+  if (!is_production_hosts(launch_mode_))
+    local_service_ = local_service_on(platform::read_profile_int(client_ini, L"General", L"LocalServicePort", 0));
   product_type_ = product_type;
   pin_ = read_file(join_path(dir, L"pin.dat"));
   net_bar_code_.clear();
@@ -119,14 +133,18 @@ std::string ServiceConfig::GetApiHost(unsigned index) const {
   if (IsBrand()) return GetBrandHost();
   if (IsNetbar()) return GetNetbarHost();
   if (is_production_hosts(launch_mode_) && index < api_hosts_.size()) return api_hosts_[index];
-  return std::string(hosts_of(launch_mode_).api);
+  return Host(hosts_of(launch_mode_).api);
 }
 
-std::string ServiceConfig::GetBrandHost() const { return std::string(hosts_of(launch_mode_).brand); }
-std::string ServiceConfig::GetNetbarHost() const { return std::string(hosts_of(launch_mode_).netbar); }
+std::string ServiceConfig::GetBrandHost() const { return Host(hosts_of(launch_mode_).brand); }
+std::string ServiceConfig::GetNetbarHost() const { return Host(hosts_of(launch_mode_).netbar); }
+
+std::string ServiceConfig::Host(std::string_view configured) const {
+  return local_service_.empty() ? std::string(configured) : local_service_;
+}
 
 std::string ServiceConfig::GetReportUrl() const {
-  return std::string(hosts_of(launch_mode_).data) + "log.gif?project=vexa";
+  return Host(hosts_of(launch_mode_).data) + "log.gif?project=vexa";
 }
 
 std::string ServiceConfig::GetUpgradeUrl(unsigned index) const {

@@ -3,7 +3,9 @@
 //
 // A ServiceConfig holds the environment (client.ini beside the executable: [General]
 // LaunchMode 1 is "test1", 2 is "test", 0, a negative value or no file is production, and any
-// other positive value keeps the production hosts but still counts as a test installation),
+// other positive value keeps the production hosts but still counts as a test installation;
+// in a build pointed at the local update service, LocalServicePort moves the test hosts to
+// that port of 127.0.0.1),
 // the product type, the netbar identity from pin.dat, and the five production API hosts in
 // index order. Every host is a base URL ending in "/", and every endpoint path is appended to
 // it as it stands. The hosts and the signing salt are deployment settings.
@@ -102,9 +104,12 @@ class ServiceConfig {
 
  private:
   std::int64_t NowMs() const;
+  // `configured`, or the local service on client.ini's port when one was chosen.
+  std::string Host(std::string_view configured) const;
 
   std::vector<std::string> api_hosts_;  // the production API list, in index order
   int launch_mode_ = 0;
+  std::string local_service_;  // test environments of a local-service build only
   std::string pin_;           // netbar PIN for type "1", else pin.dat as it is
   std::string net_bar_code_;  // type "1" only
   std::string product_type_ = "0";

@@ -5,7 +5,8 @@
 
 namespace launcher {
 
-inline constexpr int kBuildNumber = 1848;
+// The build number, a build setting: each launcher executable defines it (cmake/LauncherExecutable.cmake).
+extern const int kBuildNumber;
 inline constexpr std::string_view kProductType = "0";
 inline constexpr int kProductId = 3;
 inline constexpr std::string_view kBaseChannel = "arcadelounge";

@@ -132,6 +132,30 @@ TEST_F(ServiceConfigTest, LaunchModeChoosesTheEnvironmentsHosts) {
   }
 }
 
+// A build pointed at the local service lets a test installation choose the service's port; a
+// production installation and a bad port keep the configured hosts.
+TEST_F(ServiceConfigTest, ALocalServicePortMovesOnlyTheTestHosts) {
+  const std::string moved = dep::kLocalService.empty() ? s(dep::kTestApiHost) : "https://127.0.0.1:40123/";
+  const struct {
+    const char* client_ini;
+    std::string api;
+    std::string data;
+  } cases[] = {
+      {"[General]\nLaunchMode=2\nLocalServicePort=40123\n", moved, moved},
+      {"[General]\nLaunchMode=0\nLocalServicePort=40123\n", s(dep::kApiHost1), s(dep::kProductionDataHost)},
+      {"[General]\nLaunchMode=2\nLocalServicePort=70000\n", s(dep::kTestApiHost), s(dep::kTestDataHost)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.client_ini);
+    test_support::TempDir dir;
+    dir.write("client.ini", c.client_ini);
+    ServiceConfig config;
+    config.Load("0", dir.wide("vxlauncher.exe").c_str());
+    EXPECT_EQ(config.GetUpgradeUrl(0), c.api + "kd-version/version/upgrade");
+    EXPECT_EQ(config.GetReportUrl(), c.data + "log.gif?project=vexa");
+  }
+}
+
 TEST_F(ServiceConfigTest, BrandAndNetbarTypesUseTheirOwnApiHostAtEveryIndex) {
   struct Case {
     const char* type;

@@ -2,6 +2,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <string>
 
 #include "front_end_fixture.h"
 #include "support/eventually.h"
@@ -9,6 +10,7 @@
 #include "support/stub_record.h"
 #include "tq_common/clock.h"
 #include "tq_common/process/process_helper.h"
+#include "vexa_launcher/launcher_constants.h"
 #include "vexa_launcher/payload.h"
 
 namespace {
@@ -50,8 +52,8 @@ TEST_F(HandOffTest, TheCoreClientGetsTheLaunchPayloadAsItsOnlyArgument) {
   ASSERT_TRUE(argument.starts_with("--data="));
   EXPECT_EQ(decode_payload(utf8_to_wide(argument.substr(7))), R"({"base_channel":"arcadelounge","flag":")" +
                                                                   launch_flag(local_now()) +
-                                                                  R"(","version":1848})"
-                                                                  "\n");
+                                                                  R"(","version":)" +
+                                                                  std::to_string(launcher::kBuildNumber) + "}\n");
   EXPECT_EQ(Logged("CoreWrapper::LaunchMainExe", "pid = " + start["pid"].asString()), 1u);
 }
 
