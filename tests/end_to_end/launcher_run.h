@@ -1,9 +1,7 @@
 #pragma once
-// A temp installation of the launcher for one test: the built launcher under its own name, the
-// stand-in core client and hardware query beside it, a client.ini that selects the test
-// environment, and the local update service on the address the build points that environment
-// at, trusted through a cacert.pem beside the launcher. The launcher runs as a child process
-// with a private home, desktop and runtime folder; the stand-in records every start.
+// A temp installation of the launcher for one test (harness::Installation: the built launcher,
+// the stand-ins, the test environment, private home folders) and the local update service on a
+// free port the installation's client.ini names, trusted through a cacert.pem beside the launcher.
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <sys/types.h>
@@ -15,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "installation.h"
 #include "support/temp_dir.h"
 #include "update_server.h"
 
@@ -26,7 +25,7 @@ class LauncherRun : public ::testing::Test {
   void TearDown() override;
 
   // The installation folder, and a path inside it.
-  std::filesystem::path Install(std::string_view name = {}) const;
+  std::filesystem::path Install(std::string_view name = {}) const { return install_.Path(name); }
   // Copies the stand-in core client into the installation under `name`.
   void InstallStub(std::string_view name) const;
 
@@ -49,28 +48,26 @@ class LauncherRun : public ::testing::Test {
 
   // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
   // code, or -1 when it did not end within a minute (it is killed then).
-  int RunLauncher(const std::vector<std::string>& args = {});
+  int RunLauncher(const std::vector<std::string>& args = {}) { return WaitForExit(StartLauncher(args)); }
   // The same in two steps: the started launcher's id (0 when it could not start), and its end.
-  pid_t StartLauncher(const std::vector<std::string>& args = {});
-  static int WaitForExit(pid_t pid);
+  pid_t StartLauncher(const std::vector<std::string>& args = {}) const { return install_.Start(args, display_); }
+  static int WaitForExit(pid_t pid) { return harness::Installation::WaitForExit(pid); }
 
   // Every start the stand-in recorded so far, and those of one program name.
-  std::vector<Json::Value> Starts() const;
-  std::vector<Json::Value> StartsOf(std::string_view exe) const;
+  std::vector<Json::Value> Starts() const { return install_.Starts(); }
+  std::vector<Json::Value> StartsOf(std::string_view exe) const { return install_.StartsOf(exe); }
   // The JSON text a "--data=" argument carries.
-  static std::string LaunchPayload(const Json::Value& start);
+  static std::string LaunchPayload(const Json::Value& start) { return harness::Installation::LaunchPayload(start); }
   // Every line the launcher logged so far, and those that contain `text`.
-  std::vector<std::string> LogLines() const;
+  std::vector<std::string> LogLines() const { return install_.LogLines(); }
   std::vector<std::string> LogLinesWith(std::string_view text) const;
   // The processes that run a program of the installation (launchers, copies, stand-ins).
-  std::vector<std::uint32_t> RunningFromInstall() const;
+  std::vector<std::uint32_t> RunningFromInstall() const { return install_.RunningPrograms(); }
   // Requests the service saw for this path.
   size_t Requests(std::string_view path) { return server_.Record().ForPath(path).size(); }
 
-  // The environment the launcher and the stand-ins get (besides the inherited one).
-  std::vector<std::string> Environment() const;
-
   test_support::TempDir dir_;
+  harness::Installation install_{dir_.path()};
   update_server::UpdateServer server_;
   std::string display_;  // the launcher's X display; none: the headless backend
 };

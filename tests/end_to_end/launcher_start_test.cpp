@@ -49,7 +49,7 @@ TEST_F(LauncherRun, ARunningCoreClientIsStartedOnceMoreWithoutAnyQuery) {
   InstallStub("arcadelounge.exe");
   {
     test_support::ScopedEnv env;
-    for (const std::string& entry : Environment()) {
+    for (const std::string& entry : install_.Environment()) {
       const size_t equals = entry.find('=');
       env.set(entry.substr(0, equals), entry.substr(equals + 1));
     }

@@ -1,8 +1,5 @@
 // The launcher's windows on an X server of the test's own, found and clicked with xdotool as a
 // person would, and captured.
-#include <cairo.h>
-
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,58 +8,14 @@
 
 #include "launcher_run.h"
 #include "support/eventually.h"
-#include "support/xvfb.h"
-
-// Xlib last: its macros clash with other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window_capture.h"
+#include "x_server.h"
 
 namespace end_to_end {
 namespace {
 
-// Captures what the X server shows of a window (24-bit TrueColor, as Xvfb runs here) as a PNG;
-// its size, or 0 x 0 when it could not be captured.
-std::pair<int, int> capture_window(const std::string& display_name, unsigned long window,
-                                   const std::filesystem::path& png) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (display == nullptr) return {0, 0};
-  XWindowAttributes attributes{};
-  XImage* image = XGetWindowAttributes(display, window, &attributes) != 0
-                      ? XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)
-                      : nullptr;
-  std::pair<int, int> size{0, 0};
-  if (image != nullptr) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
-    unsigned char* rows = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < image->height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(rows + y * cairo_image_surface_get_stride(surface));
-      for (int x = 0; x < image->width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y));
-    }
-    cairo_surface_mark_dirty(surface);
-    if (cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS) size = {image->width, image->height};
-    cairo_surface_destroy(surface);
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return size;
-}
-
-// Asks the window to close as a window manager does (WM_DELETE_WINDOW).
-bool request_close(const std::string& display_name, unsigned long window) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (display == nullptr) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-  XCloseDisplay(display);
-  return sent;
-}
+using harness::capture_window;
+using harness::request_close;
 
 class LauncherWindow : public LauncherRun {
  protected:
@@ -77,22 +30,9 @@ class LauncherWindow : public LauncherRun {
 
   // Runs xdotool on the test's display; its standard output.
   std::string Xdotool(const std::vector<std::string>& args) const {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<std::string> command = {"xdotool"};
     command.insert(command.end(), args.begin(), args.end());
-    const pid_t pid = test_support::spawn(command, {"DISPLAY=" + display_}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    if (pid != 0) ::waitpid(pid, nullptr, 0);
-    return out;
+    return harness::run_program(command, {"DISPLAY=" + display_});
   }
   // The id of the first window that xdotool's search `criteria` find, waiting up to half a
   // minute for one; empty when none came.
@@ -109,7 +49,7 @@ class LauncherWindow : public LauncherRun {
   std::string FailureDialog() const { return WindowFound({"--name", "^update_failed_wnd$"}); }
   std::string UpdateWindow() const { return WindowFound({"--class", "^VEXA_UPDATE_WND$"}); }
 
-  test_support::Xvfb xvfb_;
+  harness::Xvfb xvfb_;
 };
 
 TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndCancelStartsNothing) {

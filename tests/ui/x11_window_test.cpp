@@ -21,18 +21,18 @@
 
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
-#include "support/xvfb.h"
 #include "test_window.h"
 #include "ui/backend/x11_backend.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/render/cairo_handles.h"
+#include "x_server.h"
 
 namespace ui_test {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::spawn;
-using test_support::Xvfb;
+using harness::spawn_program;
+using harness::Xvfb;
 
 int run_to_end(pid_t pid) {
   int status = 0;
@@ -97,9 +97,9 @@ TEST_F(X11Test, ClickedButtonReachesTheWindowAndTheCaptureShowsIt) {
   const ui::Rect screen = dialog.GetWindowRect();
   EXPECT_EQ(screen, (ui::Rect{348, 294, 676, 474}));
   const ui::Point button = dialog.CentreOf(L"retry_btn");
-  const pid_t xdotool = spawn({"xdotool", "mousemove", std::to_string(screen.left + button.x),
-                               std::to_string(screen.top + button.y), "click", "1"},
-                              {"DISPLAY=" + xvfb_.Display()});
+  const pid_t xdotool = spawn_program({"xdotool", "mousemove", std::to_string(screen.left + button.x),
+                                       std::to_string(screen.top + button.y), "click", "1"},
+                                      {"DISPLAY=" + xvfb_.Display()});
   ASSERT_NE(xdotool, 0) << "xdotool is not installed";
   ASSERT_EQ(run_to_end(xdotool), 0);
   // The click is queued at the server by now; the loop ends when it reaches the button.

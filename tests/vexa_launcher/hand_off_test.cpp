@@ -5,9 +5,9 @@
 #include <string>
 
 #include "front_end_fixture.h"
+#include "stub_record.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
-#include "support/stub_record.h"
 #include "tq_common/clock.h"
 #include "tq_common/process/process_helper.h"
 #include "vexa_launcher/launcher_constants.h"
@@ -35,7 +35,7 @@ class HandOffTest : public front_end_test::FrontEndTest {
   }
 
   // Every start the stand-in recorded so far.
-  std::vector<Json::Value> Starts() const { return test_support::read_stub_starts(dir_.path() / "record.jsonl"); }
+  std::vector<Json::Value> Starts() const { return stub_record::read_starts(dir_.path() / "record.jsonl"); }
 
   test_support::ScopedEnv env_;
 };

@@ -10,8 +10,8 @@
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "stub_record.h"
 #include "support/eventually.h"
-#include "support/stub_record.h"
 #include "support/temp_dir.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
@@ -56,7 +56,7 @@ class ProcessHelper : public ::testing::Test {
   std::vector<Json::Value> records(size_t at_least) const {
     std::vector<Json::Value> lines;
     eventually([&] {
-      lines = test_support::read_stub_starts(dir_.path() / "record.jsonl");
+      lines = stub_record::read_starts(dir_.path() / "record.jsonl");
       return lines.size() >= at_least;
     });
     return lines;

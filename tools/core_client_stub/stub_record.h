@@ -1,6 +1,7 @@
 #pragma once
 // The start record of the stand-in core client: one JSON object per start ("pid", "ppid", "exe",
-// "argv", "cwd") per line of the file VEXA_STUB_RECORD names. Suites that read it link JsonCpp.
+// "argv", "cwd") per line of the file VEXA_STUB_RECORD names; the reader of the programs and tests
+// that check what was started (target core_client_stub_record).
 #include <json/reader.h>
 #include <json/value.h>
 
@@ -9,11 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+namespace stub_record {
 
 // Every start recorded in `file` so far, oldest first; none when there is no file yet. A line
 // still being written is left out.
-inline std::vector<Json::Value> read_stub_starts(const std::filesystem::path& file) {
+inline std::vector<Json::Value> read_starts(const std::filesystem::path& file) {
   std::vector<Json::Value> starts;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
@@ -23,4 +24,4 @@ inline std::vector<Json::Value> read_stub_starts(const std::filesystem::path& fi
   return starts;
 }
 
-}  // namespace test_support
+}  // namespace stub_record

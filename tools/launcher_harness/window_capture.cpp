@@ -1,0 +1,101 @@
+#include "window_capture.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+// Xlib last: its macros clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace harness {
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+bool has_class(Display* display, Window window, const std::string& window_class) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return false;
+  const bool same = hint.res_class != nullptr && window_class == hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return same;
+}
+
+bool is_shown(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void collect(Display* display, Window parent, const std::string& window_class, std::vector<unsigned long>& found) {
+  Window root = 0;
+  Window up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return;
+  for (unsigned i = 0; i < count; ++i) {
+    if (has_class(display, children[i], window_class) && is_shown(display, children[i]))
+      found.push_back(children[i]);
+    else
+      collect(display, children[i], window_class, found);
+  }
+  if (children != nullptr) XFree(children);
+}
+
+// The picture as an image surface, one 32-bit pixel per X pixel.
+bool write_png(XImage* image, const std::filesystem::path& png) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
+  unsigned char* rows = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < image->height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(rows + y * cairo_image_surface_get_stride(surface));
+    for (int x = 0; x < image->width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool written = cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return written;
+}
+
+}  // namespace
+
+std::vector<unsigned long> find_windows(const std::string& display_name, const std::string& window_class) {
+  std::vector<unsigned long> found;
+  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  if (display) collect(display.get(), DefaultRootWindow(display.get()), window_class, found);
+  return found;
+}
+
+std::pair<int, int> capture_window(const std::string& display_name, unsigned long window,
+                                   const std::filesystem::path& png) {
+  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  if (!display) return {0, 0};
+  XWindowAttributes attributes{};
+  XImage* image = XGetWindowAttributes(display.get(), window, &attributes) != 0
+                      ? XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)
+                      : nullptr;
+  if (image == nullptr) return {0, 0};
+  const std::pair<int, int> size = write_png(image, png) ? std::make_pair(image->width, image->height)
+                                                         : std::make_pair(0, 0);
+  XDestroyImage(image);
+  return size;
+}
+
+bool request_close(const std::string& display_name, unsigned long window) {
+  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  return XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
+}
+
+}  // namespace harness
