@@ -57,7 +57,7 @@ std::vector<std::string> Installation::Environment() const {
   return {"HOME=" + dir + "/home",
           "XDG_RUNTIME_DIR=" + dir + "/run",
           "XDG_CONFIG_HOME=" + dir + "/home/.config",
-          "XDG_DATA_HOME=" + dir + "/home/.local/share",
+          "XDG_DATA_HOME=" + LocalData().string(),
           "XDG_DESKTOP_DIR=" + dir + "/desktop",
           "XDG_DATA_DIRS=" + SharedData().string(),
           "VEXA_STUB_RECORD=" + dir + "/record.jsonl"};

@@ -31,8 +31,10 @@ class Installation {
 
   // The installation folder, and a path inside it.
   std::filesystem::path Path(std::string_view name = {}) const;
-  // The folder the launcher takes as its users' shared data folder (desktop entries go below it).
+  // The folder the launcher takes as its users' shared data folder (desktop entries go below it),
+  // and its user's local data folder (the TP folder lies below it).
   std::filesystem::path SharedData() const { return root_ / "share"; }
+  std::filesystem::path LocalData() const { return root_ / "home/.local/share"; }
 
   // Starts the launcher (extra arguments after the program) with the private folders and, when
   // `display` is not empty, on that X display (else with none: the headless backend); the

@@ -17,6 +17,15 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// A window may vanish between finding and capturing it; Xlib's default handler would end the
+// process for that, so errors make the calls fail instead.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+DisplayPtr open_display(const std::string& name) {
+  XSetErrorHandler(ignore_error);
+  return DisplayPtr(XOpenDisplay(name.c_str()));
+}
+
 bool has_class(Display* display, Window window, const std::string& window_class) {
   XClassHint hint{};
   if (XGetClassHint(display, window, &hint) == 0) return false;
@@ -64,14 +73,14 @@ bool write_png(XImage* image, const std::filesystem::path& png) {
 
 std::vector<unsigned long> find_windows(const std::string& display_name, const std::string& window_class) {
   std::vector<unsigned long> found;
-  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  const DisplayPtr display = open_display(display_name);
   if (display) collect(display.get(), DefaultRootWindow(display.get()), window_class, found);
   return found;
 }
 
 std::pair<int, int> capture_window(const std::string& display_name, unsigned long window,
                                    const std::filesystem::path& png) {
-  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  const DisplayPtr display = open_display(display_name);
   if (!display) return {0, 0};
   XWindowAttributes attributes{};
   XImage* image = XGetWindowAttributes(display.get(), window, &attributes) != 0
@@ -86,7 +95,7 @@ std::pair<int, int> capture_window(const std::string& display_name, unsigned lon
 }
 
 bool request_close(const std::string& display_name, unsigned long window) {
-  const DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  const DisplayPtr display = open_display(display_name);
   if (!display) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
