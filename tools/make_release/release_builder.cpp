@@ -107,14 +107,13 @@ std::vector<PlannedFile> plan_files(const ReleaseOptions& options, const std::ve
     files.push_back(plan_file(entry.path, entry.name, tp_folder));
   }
   for (const char* package : packages) files.push_back(plan_file(options.release_dir / package, package, tp_folder));
-  std::sort(files.begin(), files.end(), [](const PlannedFile& a, const PlannedFile& b) { return a.name < b.name; });
+  std::stable_sort(files.begin(), files.end(), [](const PlannedFile& a, const PlannedFile& b) { return a.name < b.name; });
   std::vector<std::string> names;
   for (const PlannedFile& file : files) names.push_back(file.name);
-  if (const auto collision = case_collision(names)) {
-    const auto second = std::find_if(files.begin(), files.end(), [&](const PlannedFile& f) { return f.name == collision->second; });
-    refuse(second->path, "its list name \"" + printable(collision->second) + "\" differs from \"" +
-                             printable(collision->first) + "\" only in letter case; the two are one file on Windows");
-  }
+  if (const auto collision = case_collision(names))
+    refuse(files[collision->second].path, "its list name \"" + printable(names[collision->second]) +
+                                              "\" differs from \"" + printable(names[collision->first]) +
+                                              "\" only in letter case; the two are one file on Windows");
   return files;
 }
 

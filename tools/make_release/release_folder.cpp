@@ -48,8 +48,8 @@ std::vector<FolderEntry> scan_folder(const fs::path& root) {
   std::vector<std::string> names;
   for (const FolderEntry& entry : entries) names.push_back(entry.name);
   if (const auto collision = case_collision(names))
-    refuse(root / collision->second, "its name differs from \"" + printable(collision->first) +
-                                         "\" only in letter case; the two are one file on Windows");
+    refuse(entries[collision->second].path, "its name differs from \"" + printable(names[collision->first]) +
+                                                "\" only in letter case; the two are one file on Windows");
   return entries;
 }
 

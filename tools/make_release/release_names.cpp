@@ -39,11 +39,11 @@ std::optional<std::string> name_problem(std::string_view name) {
   }
 }
 
-std::optional<std::pair<std::string, std::string>> case_collision(const std::vector<std::string>& names) {
-  std::unordered_map<std::string, const std::string*> seen;
-  for (const std::string& name : names) {
-    const auto [at, fresh] = seen.emplace(to_lower(name), &name);
-    if (!fresh) return std::pair(*at->second, name);
+std::optional<std::pair<size_t, size_t>> case_collision(const std::vector<std::string>& names) {
+  std::unordered_map<std::string, size_t> seen;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto [at, fresh] = seen.emplace(to_lower(names[i]), i);
+    if (!fresh) return std::pair(at->second, i);
   }
   return std::nullopt;
 }

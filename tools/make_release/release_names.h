@@ -10,6 +10,7 @@
 // name. So each of these is refused, with the reason in words. Two names that differ only in
 // letter case are one file on Windows: the launcher compares names with ASCII letters folded,
 // and so does case_collision.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,9 @@ namespace release {
 // Why `name` cannot be published, or nullopt when it can.
 std::optional<std::string> name_problem(std::string_view name);
 
-// The first two names (in the given order) that are equal with ASCII letters folded.
-std::optional<std::pair<std::string, std::string>> case_collision(const std::vector<std::string>& names);
+// The positions of the first two names (in the given order) that are equal with ASCII letters
+// folded.
+std::optional<std::pair<size_t, size_t>> case_collision(const std::vector<std::string>& names);
 
 // `bytes` fit for a message: each byte that is not part of valid UTF-8, and each control
 // character, written as \xNN.
