@@ -25,7 +25,11 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   bool is_open() const { return handle_ != -1; }
+  // Appends at the file's position.
   bool Write(std::string_view bytes);
+  // Writes at `offset`, leaving the position where it was: for writers that go back to fill
+  // in a header once they know its values (a zip archive's entry sizes).
+  bool WriteAt(std::uint64_t offset, std::string_view bytes);
   // POSIX permission bits (0644, ...); Windows keeps only the owner's write bit, as the
   // read-only attribute.
   bool SetPermissions(unsigned mode);

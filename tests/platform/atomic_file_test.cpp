@@ -40,6 +40,17 @@ TEST(AtomicFile, CommitReplacesTheTargetWithModeAndTime) {
   EXPECT_EQ(entries_of(dir.path()), std::vector<fs::path>{"target.bin"});
 }
 
+TEST(AtomicFile, WriteAtFillsInEarlierBytesAndWriteStillAppends) {
+  TempDir dir;
+  platform::AtomicFile file(dir.path() / "archive.bin");
+  EXPECT_TRUE(file.Write("head????tail"));
+  EXPECT_TRUE(file.WriteAt(4, "SIZE"));
+  EXPECT_TRUE(file.Write("+more"));
+  EXPECT_TRUE(file.WriteAt(0, "HEAD"));
+  EXPECT_TRUE(file.Commit(false));
+  EXPECT_EQ(dir.read("archive.bin"), "HEADSIZEtail+more");
+}
+
 TEST(AtomicFile, ALinkAtTheTargetsNameIsReplacedNotWrittenThrough) {
   TempDir dir;
   dir.write("victim.txt", "victim");

@@ -1,22 +1,13 @@
 // logdecode run as a child process on logs written by the real logger.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tq_common/clock.h"
 #include "tq_common/log/file_logger.h"
@@ -25,115 +16,10 @@ namespace {
 
 using test_support::TempDir;
 
-// One end of a pipe, closed with its owner.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-struct Pipe {
-  Pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
-    read_end = std::make_unique<Fd>(fds[0]);
-    write_end = std::make_unique<Fd>(fds[1]);
-  }
-  std::unique_ptr<Fd> read_end;
-  std::unique_ptr<Fd> write_end;
-};
-
 // logdecode with `args`, its standard streams on pipes.
-class Logdecode {
+class Logdecode : public test_support::ChildProcess {
  public:
-  explicit Logdecode(std::vector<std::string> args) {
-    args.insert(args.begin(), LOGDECODE);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_.read_end->get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out_.write_end->get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_.write_end->get(), STDERR_FILENO);
-    const int rc = posix_spawn(&pid_, LOGDECODE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("posix_spawn");
-    in_.read_end->Close();
-    out_.write_end->Close();
-    err_.write_end->Close();
-  }
-  ~Logdecode() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Logdecode(const Logdecode&) = delete;
-  Logdecode& operator=(const Logdecode&) = delete;
-
-  // Feeds `input` to standard input and closes it, reads both outputs to their end and
-  // returns the exit status.
-  int Finish(std::string_view input = {}) {
-    std::jthread writer([&] {
-      for (size_t done = 0; done < input.size();) {
-        const ssize_t n = ::write(in_.write_end->get(), input.data() + done, input.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      in_.write_end->Close();
-    });
-    while (ReadSome(-1)) {
-    }
-    int status = 0;
-    ::waitpid(std::exchange(pid_, 0), &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // Reads until standard output holds `text` (false if it ended first).
-  bool ReadUntil(std::string_view text) {
-    while (out.find(text) == std::string::npos)
-      if (!ReadSome(60000)) return false;  // a guard against a hang, not a speed limit
-    return true;
-  }
-
-  std::string out;
-  std::string err;
-
- private:
-  // Waits for either output, appends what came; false once both have ended or on a timeout.
-  bool ReadSome(int timeout_ms) {
-    pollfd fds[] = {{out_.read_end->get(), POLLIN, 0}, {err_.read_end->get(), POLLIN, 0}};
-    if (fds[0].fd < 0 && fds[1].fd < 0) return false;
-    if (::poll(fds, 2, timeout_ms) <= 0) return false;
-    Drain(fds[0], *out_.read_end, out);
-    Drain(fds[1], *err_.read_end, err);
-    return true;
-  }
-  static void Drain(const pollfd& polled, Fd& fd, std::string& to) {
-    if (polled.fd < 0 || polled.revents == 0) return;
-    char buffer[4096];
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n <= 0)
-      fd.Close();
-    else
-      to.append(buffer, static_cast<size_t>(n));
-  }
-
-  Pipe in_;
-  Pipe out_;
-  Pipe err_;
-  pid_t pid_ = 0;
+  explicit Logdecode(std::vector<std::string> args) : ChildProcess(LOGDECODE, std::move(args)) {}
 };
 
 class LogdecodeTest : public ::testing::Test {

@@ -49,6 +49,19 @@ bool AtomicFile::Write(std::string_view bytes) {
   return true;
 }
 
+bool AtomicFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  if (failed_) return false;
+  while (!bytes.empty()) {
+    const ssize_t put = ::pwrite(fd_of(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (put < 0 && errno != EINTR) return Fail();
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<size_t>(put));
+      offset += static_cast<std::uint64_t>(put);
+    }
+  }
+  return true;
+}
+
 bool AtomicFile::SetPermissions(unsigned mode) {
   return !failed_ && (::fchmod(fd_of(handle_), static_cast<mode_t>(mode)) == 0 || Fail());
 }

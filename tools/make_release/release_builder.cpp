@@ -1,0 +1,159 @@
+#include "release_builder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "release_error.h"
+#include "release_folder.h"
+#include "release_names.h"
+#include "tq_common/file_helper.h"
+#include "tq_common/string_helper.h"
+#include "zip_packer.h"
+
+namespace release {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProductPackage[] = "product.zip";
+constexpr char kThirdPartyPackage[] = "third_party.zip";
+
+// A file of the release as it will be listed.
+struct PlannedFile {
+  fs::path path;
+  std::string relative;  // below the release folder, "/" between folders
+  std::string name;      // the list's name
+  int tp = 0;
+};
+
+// A folder to pack, checked, and the archive it becomes.
+struct PlannedPackage {
+  std::vector<FolderEntry> entries;
+  fs::path target;
+};
+
+std::string base_url_of(std::string url) {
+  const std::string lower = to_lower(url);
+  const size_t scheme = lower.starts_with("http://") ? 7 : lower.starts_with("https://") ? 8 : 0;
+  const bool plain = std::none_of(url.begin(), url.end(), [](unsigned char c) {
+    return c <= 0x20 || c == 0x7f || c == '?' || c == '#';
+  });
+  // A query or fragment in the base would swallow the file paths appended to it.
+  if (scheme == 0 || url.size() == scheme || !plain)
+    throw ReleaseError(kRefused, "--base-url \"" + printable(url) +
+                                     "\": not an http:// or https:// URL without blanks, \"?\" or \"#\"");
+  if (!url.ends_with('/')) url += '/';
+  return url;
+}
+
+fs::path canonical_of(const fs::path& path) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(path, error);
+  if (error) fail_io(path, "cannot resolve the path", error.value());
+  return canonical;
+}
+
+bool lies_inside(const fs::path& path, const fs::path& folder) {
+  const fs::path inside = path.lexically_relative(folder);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
+// The TP folder's name without final "/", checked; empty when there is none.
+std::string tp_folder_of(const ReleaseOptions& options) {
+  std::string tp = options.tp_dir;
+  while (tp.ends_with('/')) tp.pop_back();
+  if (options.tp_dir.empty()) return tp;
+  const fs::path folder = options.release_dir / tp;
+  if (const auto problem = name_problem(tp)) refuse(folder, "--tp-dir: " + *problem);
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(folder, error)))
+    refuse(folder, "--tp-dir must name a folder inside RELEASE_DIR");
+  return tp;
+}
+
+std::optional<PlannedPackage> plan_package(const fs::path& folder, const fs::path& release_dir, const char* name) {
+  if (folder.empty()) return std::nullopt;
+  PlannedPackage package{scan_folder(folder), release_dir / name};
+  if (lies_inside(canonical_of(package.target), canonical_of(folder)))
+    refuse(folder, std::string("it holds the archive it would be packed into (") + name + ")");
+  return package;
+}
+
+PlannedFile plan_file(const fs::path& path, const std::string& relative, const std::string& tp_folder) {
+  PlannedFile file{path, relative, relative, relative == kThirdPartyPackage ? 1 : 0};
+  if (!tp_folder.empty() && relative.starts_with(tp_folder + "/")) {
+    file.name = relative.substr(tp_folder.size() + 1);
+    file.tp = 1;
+  }
+  std::replace(file.name.begin(), file.name.end(), '/', '\\');
+  return file;
+}
+
+// The files to list: those of the release folder but the list, and the archives to pack.
+std::vector<PlannedFile> plan_files(const ReleaseOptions& options, const std::vector<FolderEntry>& entries,
+                                    const fs::path& list, const std::string& tp_folder,
+                                    const std::vector<const char*>& packages) {
+  const fs::path release_dir = canonical_of(options.release_dir);
+  std::vector<PlannedFile> files;
+  for (const FolderEntry& entry : entries) {
+    const bool packed = std::find(packages.begin(), packages.end(), entry.name) != packages.end();
+    if (entry.is_directory || packed || release_dir / entry.name == list) continue;
+    if (entry.size == 0)
+      refuse(entry.path, "it is empty; the launcher silently drops items of size 0, so it would never be installed");
+    files.push_back(plan_file(entry.path, entry.name, tp_folder));
+  }
+  for (const char* package : packages) files.push_back(plan_file(options.release_dir / package, package, tp_folder));
+  std::stable_sort(files.begin(), files.end(), [](const PlannedFile& a, const PlannedFile& b) { return a.name < b.name; });
+  std::vector<std::string> names;
+  for (const PlannedFile& file : files) names.push_back(file.name);
+  if (const auto collision = case_collision(names))
+    refuse(files[collision->second].path, "its list name \"" + printable(names[collision->second]) +
+                                              "\" differs from \"" + printable(names[collision->first]) +
+                                              "\" only in letter case; the two are one file on Windows");
+  return files;
+}
+
+ReleaseItem item_of(const PlannedFile& file, const std::string& base_url) {
+  std::error_code error;
+  ReleaseItem item{file.name, wide_to_utf8(file_md5(platform::wide_path(file.path))),
+                   release_url(base_url, file.relative), fs::file_size(file.path, error), file.tp};
+  if (error || item.md5.empty()) fail_io(file.path, "cannot read it", error ? error.value() : errno);
+  return item;
+}
+
+void write_list(const fs::path& list, const std::string& xml) {
+  platform::AtomicFile file(list);
+  if (!(file.Write(xml) && file.Commit(true))) fail_io(list, "cannot write the update list", platform::last_error());
+}
+
+}  // namespace
+
+ReleaseResult make_release(const ReleaseOptions& options) {
+  const std::string base_url = base_url_of(options.base_url);
+  const std::vector<FolderEntry> entries = scan_folder(options.release_dir);
+  const std::string tp_folder = tp_folder_of(options);
+  const fs::path list = canonical_of(options.list.empty() ? options.release_dir / "update.xml" : options.list);
+  std::vector<std::pair<const char*, PlannedPackage>> packages;
+  std::vector<const char*> package_names;
+  for (const auto& [folder, name] : {std::pair(options.pack_product, kProductPackage),
+                                     std::pair(options.pack_third_party, kThirdPartyPackage)}) {
+    if (auto package = plan_package(folder, options.release_dir, name)) {
+      if (canonical_of(package->target) == list) refuse(list, std::string("the list would replace ") + name);
+      packages.emplace_back(name, std::move(*package));
+      package_names.push_back(name);
+    }
+  }
+  const std::vector<PlannedFile> files = plan_files(options, entries, list, tp_folder, package_names);
+
+  for (const auto& [name, package] : packages) pack_folder(package.entries, package.target);
+  ReleaseResult result{list, {}};
+  for (const PlannedFile& file : files) result.items.push_back(item_of(file, base_url));
+  write_list(list, update_list_xml(result.items));
+  return result;
+}
+
+}  // namespace release

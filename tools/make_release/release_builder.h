@@ -1,0 +1,41 @@
+#pragma once
+// The release builder: from a release folder (the files the update service serves) it writes
+// the update list the launcher reads (release_list.h), after packing product.zip and
+// third_party.zip into the folder when asked.
+//
+// Every regular file below the folder is one item, except the list itself: its name is its
+// path below the folder ("\" between folders), its URL the base URL and that path, each name
+// percent-encoded. Files below the TP folder (--tp-dir) are TP items named from that folder
+// on (the launcher places them below its TP directory), and third_party.zip at the top of the
+// folder is always a TP item (the launcher unpacks it only as one). Items are sorted by name.
+//
+// Everything is checked before anything is written: names (release_names.h), links, empty
+// files (the launcher drops an item of size 0 without a word), names that collide on Windows,
+// the TP folder, the base URL, and archives that would pack themselves. A refusal or an I/O
+// failure throws ReleaseError (release_error.h). The archives and the list are each replaced
+// whole (platform::AtomicFile), the archives first, so a failure never leaves a half list.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "release_list.h"
+
+namespace release {
+
+struct ReleaseOptions {
+  std::string base_url;                    // http:// or https://; a final "/" is added when missing
+  std::string tp_dir;                      // a folder below release_dir, "/" between folders; empty: none
+  std::filesystem::path pack_product;      // packed into release_dir/product.zip; empty: none
+  std::filesystem::path pack_third_party;  // packed into release_dir/third_party.zip; empty: none
+  std::filesystem::path list;              // empty: release_dir/update.xml
+  std::filesystem::path release_dir;
+};
+
+struct ReleaseResult {
+  std::filesystem::path list;
+  std::vector<ReleaseItem> items;  // as listed
+};
+
+ReleaseResult make_release(const ReleaseOptions& options);
+
+}  // namespace release

@@ -1,0 +1,27 @@
+#pragma once
+// The update list the launcher reads: an XML document in UTF-8 whose root <UpdateList> holds
+// one <Product> section with an <Item> per file, each with the elements N (the name, "\"
+// between folders), M (upper-case MD5), URL, L (size in bytes) and TP (1 for a file of the TP
+// component, else 0). Texts are XML-escaped; the items keep the order they are given in.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace release {
+
+struct ReleaseItem {
+  std::string name;  // UTF-8, "\" between folders
+  std::string md5;
+  std::string url;
+  std::uint64_t size = 0;
+  int tp = 0;
+};
+
+std::string update_list_xml(const std::vector<ReleaseItem>& items);
+
+// `base_url` (ending in "/") followed by `relative` ("/" between folders), each folder and
+// file name percent-encoded: only RFC 3986's unreserved characters stay as they are.
+std::string release_url(std::string_view base_url, std::string_view relative);
+
+}  // namespace release
