@@ -40,7 +40,7 @@ TEST_F(LauncherUpdate, AnUpdateRunsInTheWindowThenStartsTheCoreClient) {
 TEST_F(LauncherUpdate, AnUpdateOfTheLauncherRunsInItsCopyAndEndsInTheRenewedLauncher) {
   InstallStub("arcadelounge.exe");
   dir_.write("inst/bin/a.txt", "old");
-  const std::string renewed = file_bytes(LAUNCHER_EXE) + "\nbuild 1849\n";  // an ELF file runs with a tail
+  const std::string renewed = file_bytes(NEXT_LAUNCHER_EXE);  // this tree's launcher, one build number on
   Release({{"bin\\a.txt", "new text"}, {"arcadeloungelauncher.exe", renewed}, kFullPackage});
 
   EXPECT_EQ(RunLauncher(), 0);  // the first launcher hands over and ends
@@ -52,6 +52,8 @@ TEST_F(LauncherUpdate, AnUpdateOfTheLauncherRunsInItsCopyAndEndsInTheRenewedLaun
   EXPECT_EQ(Requests("/kd-version/version/upgrade"), 2u);
   EXPECT_EQ(LogLinesWith("] max_dpi = ").size(), 1u);
   EXPECT_EQ(StartsOf("arcadelounge.exe").size(), 1u);
+  // The renewed launcher is the one that handed over to the core client.
+  EXPECT_NE(LaunchPayload(StartsOf("arcadelounge.exe")[0]).find("\"version\":1849}"), std::string::npos);
   EXPECT_TRUE(eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));  // every program has ended
 }
 
