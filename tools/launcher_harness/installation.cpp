@@ -45,7 +45,7 @@ bool Installation::LayOut(const std::filesystem::path& launcher, const std::file
 }
 
 bool Installation::AddProgram(const std::filesystem::path& program, std::string_view name) const {
-  return platform::copy_file(program.wstring(), Path(name).wstring(), true);
+  return platform::copy_file(platform::wide_path(program), platform::wide_path(Path(name)), true);
 }
 
 std::filesystem::path Installation::Path(std::string_view name) const {
@@ -122,7 +122,7 @@ std::vector<std::string> Installation::LogLines() const {
 
 std::vector<std::uint32_t> Installation::RunningPrograms() const {
   std::vector<std::uint32_t> pids;
-  const std::wstring install = Path().wstring() + L"/";
+  const std::wstring install = platform::wide_path(Path()) + L"/";
   for (const platform::ProcessEntry& entry :
        platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
     if (platform::process_image_path(entry.pid).value_or(L"").starts_with(install)) pids.push_back(entry.pid);
