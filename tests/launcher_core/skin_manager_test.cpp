@@ -4,7 +4,6 @@
 #include "launcher_core/skin_manager.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "make_release/zip_writer.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/desktop_entry.h"
@@ -46,19 +46,11 @@ class TestSkinManager : public SkinManager {
   using SkinManager::tray_name_;
 };
 
-// A zip of (name, bytes) entries, deflated.
+// A zip of (name, bytes) entries, deflated, written to `path`; its bytes.
 std::string zip_of(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-  EXPECT_NE(zip, nullptr);
-  for (const auto& [name, bytes] : entries) {
-    zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0),
-              ZIP_OK);
-    zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-    zipCloseFileInZip(zip);
-  }
-  zipClose(zip, nullptr);
+  release::ZipWriter zip(path);
+  for (const auto& [name, bytes] : entries) EXPECT_TRUE(zip.AddBytes(name, bytes, {})) << name;
+  EXPECT_TRUE(zip.Commit());
   std::ostringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();

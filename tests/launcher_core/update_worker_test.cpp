@@ -1,12 +1,11 @@
 // The update worker in temp installations, with the local update service serving the files.
-#include <zip.h>
-
 #include <cwctype>
 #include <fstream>
 #include <mutex>
 
 #include "engine_fixture.h"
 #include "launcher_core/zip_extractor.h"
+#include "make_release/zip_writer.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "tq_common/path_helper.h"
@@ -37,14 +36,9 @@ class WorkerEngine : public engine_test::TestEngine {
 };
 
 std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entries, const std::filesystem::path& at) {
-  zipFile zip = zipOpen64(at.c_str(), APPEND_STATUS_CREATE);
-  for (const auto& [name, bytes] : entries) {
-    zip_fileinfo info{};
-    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
-    zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-    zipCloseFileInZip(zip);
-  }
-  zipClose(zip, nullptr);
+  release::ZipWriter zip(at);
+  for (const auto& [name, bytes] : entries) EXPECT_TRUE(zip.AddBytes(name, bytes, {})) << name;
+  EXPECT_TRUE(zip.Commit());
   std::ifstream in(at, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,10 @@ TEST_F(MakeReleaseTest, TheLocalServiceServesEveryListedUrl) {
 
 TEST_F(MakeReleaseTest, PackagesUnpackWithTheEnginesExtractorAsTheirFolders) {
   dir_.write("product/core.dll", std::string(100000, 'c'));
+  std::mt19937 random(17);
+  std::string noise(3 << 20, '\0');  // stays large when deflated: the archive is written in several runs
+  for (char& c : noise) c = static_cast<char>(random());
+  dir_.write("product/noise.bin", noise);
   dir_.write("product/bin/数据.dat", "data");
   dir_.write("product/run.sh", "#!/bin/sh\n");
   dir_.write("product/empty.cfg", "");  // an empty file is fine inside an archive

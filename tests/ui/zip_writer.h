@@ -1,5 +1,5 @@
 #pragma once
-// Writes small zip files for tests (minizip's writer), so skin packages can be made on the spot.
+// Writes small zip files for tests (the release builder's writer), so skin packages can be made on the spot.
 #include <filesystem>
 #include <string>
 #include <utility>

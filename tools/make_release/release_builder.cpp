@@ -32,6 +32,7 @@ struct PlannedFile {
 
 // A folder to pack, checked, and the archive it becomes.
 struct PlannedPackage {
+  const char* name;
   std::vector<FolderEntry> entries;
   fs::path target;
 };
@@ -77,7 +78,7 @@ std::string tp_folder_of(const ReleaseOptions& options) {
 
 std::optional<PlannedPackage> plan_package(const fs::path& folder, const fs::path& release_dir, const char* name) {
   if (folder.empty()) return std::nullopt;
-  PlannedPackage package{scan_folder(folder), release_dir / name};
+  PlannedPackage package{name, scan_folder(folder), release_dir / name};
   if (lies_inside(canonical_of(package.target), canonical_of(folder)))
     refuse(folder, std::string("it holds the archive it would be packed into (") + name + ")");
   return package;
@@ -96,17 +97,18 @@ PlannedFile plan_file(const fs::path& path, const std::string& relative, const s
 // The files to list: those of the release folder but the list, and the archives to pack.
 std::vector<PlannedFile> plan_files(const ReleaseOptions& options, const std::vector<FolderEntry>& entries,
                                     const fs::path& list, const std::string& tp_folder,
-                                    const std::vector<const char*>& packages) {
+                                    const std::vector<PlannedPackage>& packages) {
   const fs::path release_dir = canonical_of(options.release_dir);
   std::vector<PlannedFile> files;
   for (const FolderEntry& entry : entries) {
-    const bool packed = std::find(packages.begin(), packages.end(), entry.name) != packages.end();
+    const bool packed =
+        std::any_of(packages.begin(), packages.end(), [&](const PlannedPackage& p) { return entry.name == p.name; });
     if (entry.is_directory || packed || release_dir / entry.name == list) continue;
     if (entry.size == 0)
       refuse(entry.path, "it is empty; the launcher silently drops items of size 0, so it would never be installed");
     files.push_back(plan_file(entry.path, entry.name, tp_folder));
   }
-  for (const char* package : packages) files.push_back(plan_file(options.release_dir / package, package, tp_folder));
+  for (const PlannedPackage& package : packages) files.push_back(plan_file(package.target, package.name, tp_folder));
   std::stable_sort(files.begin(), files.end(), [](const PlannedFile& a, const PlannedFile& b) { return a.name < b.name; });
   std::vector<std::string> names;
   for (const PlannedFile& file : files) names.push_back(file.name);
@@ -137,19 +139,17 @@ ReleaseResult make_release(const ReleaseOptions& options) {
   const std::vector<FolderEntry> entries = scan_folder(options.release_dir);
   const std::string tp_folder = tp_folder_of(options);
   const fs::path list = canonical_of(options.list.empty() ? options.release_dir / "update.xml" : options.list);
-  std::vector<std::pair<const char*, PlannedPackage>> packages;
-  std::vector<const char*> package_names;
+  std::vector<PlannedPackage> packages;
   for (const auto& [folder, name] : {std::pair(options.pack_product, kProductPackage),
                                      std::pair(options.pack_third_party, kThirdPartyPackage)}) {
     if (auto package = plan_package(folder, options.release_dir, name)) {
       if (canonical_of(package->target) == list) refuse(list, std::string("the list would replace ") + name);
-      packages.emplace_back(name, std::move(*package));
-      package_names.push_back(name);
+      packages.push_back(std::move(*package));
     }
   }
-  const std::vector<PlannedFile> files = plan_files(options, entries, list, tp_folder, package_names);
+  const std::vector<PlannedFile> files = plan_files(options, entries, list, tp_folder, packages);
 
-  for (const auto& [name, package] : packages) pack_folder(package.entries, package.target);
+  for (const PlannedPackage& package : packages) pack_folder(package.entries, package.target);
   ReleaseResult result{list, {}};
   for (const PlannedFile& file : files) result.items.push_back(item_of(file, base_url));
   write_list(list, update_list_xml(result.items));

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -38,23 +37,35 @@ tm_zip dos_time(std::chrono::system_clock::time_point when) {
 }  // namespace
 
 // The archive's bytes as minizip's writer sees them: a file it can seek in, over an
-// AtomicFile (minizip goes back to fill in each entry's sizes once they are known).
+// AtomicFile (minizip goes back to fill in each entry's sizes once they are known). Minizip
+// writes a header field by field; runs of adjacent writes are gathered and written at once.
 struct ZipWriter::Sink {
+  static constexpr size_t kGather = 1 << 20;
+
   explicit Sink(const std::filesystem::path& target) : file(target) {}
 
   platform::AtomicFile file;
   std::uint64_t position = 0;
   std::uint64_t end = 0;
+  std::uint64_t gathered_at = 0;  // where `gathered` belongs in the file
+  std::string gathered;
   bool failed = false;
+
+  bool Flush() {
+    failed = failed || !file.WriteAt(gathered_at, gathered);
+    gathered.clear();
+    return !failed;
+  }
 
   static voidpf ZCALLBACK open(voidpf opaque, const void*, int) { return opaque; }
   static uLong ZCALLBACK read(voidpf, voidpf, void*, uLong) { return 0; }
   static uLong ZCALLBACK write(voidpf, voidpf stream, const void* bytes, uLong size) {
     Sink& sink = *static_cast<Sink*>(stream);
-    if (!sink.file.WriteAt(sink.position, std::string_view(static_cast<const char*>(bytes), size))) {
-      sink.failed = true;
-      return 0;
+    if (sink.position != sink.gathered_at + sink.gathered.size() || sink.gathered.size() >= kGather) {
+      if (!sink.Flush()) return 0;
+      sink.gathered_at = sink.position;
     }
+    sink.gathered.append(static_cast<const char*>(bytes), size);
     sink.position += size;
     sink.end = std::max(sink.end, sink.position);
     return size;
@@ -68,7 +79,7 @@ struct ZipWriter::Sink {
     sink.position = base + offset;
     return 0;
   }
-  static int ZCALLBACK close(voidpf, voidpf) { return 0; }
+  static int ZCALLBACK close(voidpf, voidpf stream) { return static_cast<Sink*>(stream)->Flush() ? 0 : -1; }
   static int ZCALLBACK error(voidpf, voidpf stream) { return static_cast<Sink*>(stream)->failed ? 1 : 0; }
 };
 
@@ -129,9 +140,9 @@ bool ZipWriter::AddFile(std::string_view name, const std::filesystem::path& sour
     return false;
   }
   if (!Open(name, info, false, size >= kZip64Size)) return false;
-  std::vector<char> buffer(256 * 1024);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-    if (!Put(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())))) return false;
+  read_buffer_.resize(256 * 1024);
+  while (in.read(read_buffer_.data(), static_cast<std::streamsize>(read_buffer_.size())) || in.gcount() > 0)
+    if (!Put(std::string_view(read_buffer_.data(), static_cast<size_t>(in.gcount())))) return false;
   if (in.bad()) {
     platform::set_last_error(EIO);
     failed_ = true;

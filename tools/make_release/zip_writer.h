@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace release {
 
@@ -44,6 +45,7 @@ class ZipWriter {
 
   std::unique_ptr<Sink> sink_;
   void* zip_ = nullptr;
+  std::vector<char> read_buffer_;  // AddFile's, kept for the next file
   bool failed_ = false;
 };
 
