@@ -6,9 +6,9 @@
 #include <random>
 
 #include "logo_icon.h"
-#include "release_builder.h"
-#include "release_folder.h"
-#include "zip_packer.h"
+#include "make_release/release_builder.h"
+#include "make_release/release_folder.h"
+#include "make_release/zip_packer.h"
 
 namespace demo {
 namespace {

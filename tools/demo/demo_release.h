@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "installation.h"
-#include "release_list.h"
+#include "make_release/release_list.h"
 
 namespace demo {
 
