@@ -82,6 +82,17 @@ if(NOT VEXA_SIGN_SALT MATCHES "^[a-z0-9]+$" OR NOT vexa_sign_salt_length EQUAL 3
   message(FATAL_ERROR "VEXA_SIGN_SALT must be 32 lower-case letters and digits")
 endif()
 
+# Signed update lists: the Ed25519 public key that signs them, Base64 of its 32 raw bytes (as
+# make_release --sign-key prints it). Empty: lists are not signed, and no signature is fetched.
+set(VEXA_UPDATE_LIST_KEY "" CACHE STRING "Ed25519 public key of signed update lists (Base64; empty: off)")
+if(NOT VEXA_UPDATE_LIST_KEY STREQUAL "" AND NOT VEXA_UPDATE_LIST_KEY MATCHES "^[A-Za-z0-9+/]+=$")
+  message(FATAL_ERROR "VEXA_UPDATE_LIST_KEY must be the Base64 of a 32-byte Ed25519 public key")
+endif()
+string(LENGTH "${VEXA_UPDATE_LIST_KEY}" vexa_update_list_key_length)
+if(NOT VEXA_UPDATE_LIST_KEY STREQUAL "" AND NOT vexa_update_list_key_length EQUAL 44)
+  message(FATAL_ERROR "VEXA_UPDATE_LIST_KEY must be the Base64 of a 32-byte Ed25519 public key")
+endif()
+
 # Demo and end-to-end builds: -DVEXA_LOCAL_SERVICE=https://127.0.0.1:<port>/ points every host
 # of both test environments (client.ini LaunchMode 1 or 2) at the local update service,
 # whatever the test host settings say. Production hosts never change with it.

@@ -50,6 +50,7 @@ bool LauncherCoreWrapper::InitSettings(const std::string& settings, const std::w
   retry_times_ = int_member(*json, "retry_times");
   launcher_exe_name_ = utf8_to_wide(string_member(*json, "vxlauncer_exe"));
   third_party_path_ = utf8_to_wide(string_member(*json, "third_party_path"));
+  update_list_key_ = string_member(*json, "update_list_key");
 
   exe_dir_ = exe_dir;
   update_dir_ = join_path(join_path(exe_dir_, L"update"), L"");

@@ -87,8 +87,9 @@ class LauncherCoreWrapper {
   // Settings and persisted state.
 
   // Reads the start-up settings, a JSON object with the members "version", "product_id",
-  // "retry_times" (numbers), "product_type", "base_channel", "vxlauncer_exe" and
-  // "third_party_path" (strings, the last two UTF-8); a member that is missing or of another
+  // "retry_times" (numbers), "product_type", "base_channel", "vxlauncer_exe",
+  // "third_party_path" (strings, the last two UTF-8) and "update_list_key" (the pinned key of
+  // signed lists, InitUpdateList; absent: lists unsigned); a member that is missing or of another
   // type reads as 0 or empty, other members are ignored. Then derives the paths from the
   // running executable's directory: update_dir_ (created), config_ini_ (its folder created),
   // update_exe_path_ (a leftover copy there is deleted, never the running copy itself) and
@@ -146,7 +147,13 @@ class LauncherCoreWrapper {
   // the first attempt brings no body) and parses it. 6 with an ERROR line when the second
   // transfer fails, 9 when an exception ends the handling, else ParseUpdateList's result;
   // recorded with SetErrorDesc.
+  // With an update-list key (setting "update_list_key": the Base64 Ed25519 public key the
+  // deployment pins), the list's exact bytes must carry its signature, fetched from the list's
+  // URL + ".sig" (IsSignedList); a missing or wrong one gives 8 before anything is parsed.
   int InitUpdateList(const std::string& url);
+  // True when the detached signature of `list`, fetched from beside `url`, is the key's; an
+  // ERROR line says why not.
+  bool IsSignedList(const std::string& url, const std::string& list) const;
   // Takes the items of "ZipFiles", then of "Product", removes stray TP files at the drive
   // root, and when there are items, runs both package filters, OnUpdateListFiltered and
   // ComputeUpdateSize. 8 for text that is no XML document with a root element and 9 for an
@@ -154,8 +161,9 @@ class LauncherCoreWrapper {
   int ParseUpdateList(const std::string& xml);
   // Appends the valid items of the section `section` (the first child of the root with that
   // name; none adds nothing) in document order. Every child element of it is an item whose
-  // child elements "N", "M", "URL", "L" and "TP" hold name, MD5, URL, size and TP flag; a
-  // missing element reads like an empty one, and an empty "TP" is 0. "L" and "TP" must be
+  // child elements "N", "M", "URL", "L" and "TP" hold name, MD5, URL, size and TP flag, and
+  // "SHA256" may hold the file's SHA-256 (64 hex digits, either case; an item giving anything
+  // else is dropped); a missing element reads like an empty one, and an empty "TP" is 0. "L" and "TP" must be
   // plain decimal integers (digits after an optional "-", nothing around them), else size
   // and TP are both 0. An item is dropped when its name is empty or not safe, its MD5 or URL
   // is empty, or its size is 0, negative or above kMaxItemSize. 8 when the text is not XML or has no root
@@ -182,11 +190,13 @@ class LauncherCoreWrapper {
   // (names without "product.zip") are dropped instead. True when such an item is present;
   // true without any change when no TP directory is configured.
   bool FilterProductPackage();
-  // Drops the items whose installed file already has the listed MD5 or the MD5 of its
-  // [hot_update] entry (ignoring case), adds the sizes of the others to need_bytes_, and
-  // writes "CustomModulePath" of [General]: "1" when the list held a TP item, else "0".
-  // 3 when bytes remain to download, else 0.
+  // Drops the items whose installed file is current (IsCurrent), adds the sizes of the others
+  // to need_bytes_, and writes "CustomModulePath" of [General]: "1" when the list held a TP
+  // item, else "0". 3 when bytes remain to download, else 0.
   int ComputeUpdateSize();
+  // True when the installed file of the item has the listed digests (the MD5 ignoring case and
+  // the SHA-256 when the item carries one), or another MD5 that its [hot_update] entry names.
+  bool IsCurrent(const UpdateItem& item) const;
 
   // The update worker.
 
@@ -194,13 +204,14 @@ class LauncherCoreWrapper {
   // Otherwise reports kUpdateProgress with zeros and starts UpdateThread on a worker thread.
   bool StartUpdate();
   // The worker, in two passes over items_. Download pass: an item whose file in update_dir_
-  // already has the listed MD5 is kept; any other is downloaded afresh (an old file and its
+  // already has the listed digests is kept; any other is downloaded afresh (an old file and its
   // .part are deleted first) into update_dir_, folders created; a failed download, or one
-  // whose MD5 differs (kDownloadDigestMismatch), records scene 1001, reports kUpdateFailed and
-  // ends the worker (as it does when status_ reads 1001 after the pass). Install pass: every item
-  // is copied to its local path (folders created, files replaced), except the packages
-  // (names containing "product.zip" or "third_party.zip"), which are unpacked into the
-  // executable's directory, or the TP directory for a TP item, whatever the unpacking gives;
+  // whose MD5 or SHA-256 differs (kDownloadDigestMismatch), records scene 1001, reports
+  // kUpdateFailed and ends the worker (as it does when status_ reads 1001 after the pass).
+  // Install pass: every item is copied to its local path (folders created, files replaced),
+  // except the packages (names containing "product.zip" or "third_party.zip"), which are
+  // unpacked into the executable's directory, or the TP directory for a TP item, whatever the
+  // unpacking gives;
   // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
   // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
@@ -241,6 +252,7 @@ class LauncherCoreWrapper {
   std::wstring self_path_;
   std::wstring third_party_path_;
   std::wstring launcher_exe_name_;
+  std::string update_list_key_;  // empty: lists are not signed
   std::string error_desc_;
   std::string product_type_;
   CurlDownloader downloader_;

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "tq_common/path_helper.h"
+#include "tq_common/string_helper.h"
 
 namespace {
 
@@ -31,4 +32,15 @@ std::wstring item_path(std::wstring_view dir, std::wstring_view name) {
   std::wstring native(name);
   std::replace(native.begin(), native.end(), L'\\', platform::kPathSeparator);
   return join_path(dir, native);
+}
+
+std::optional<FileDigests> item_file_digests(const UpdateItem& item, const std::wstring& path) {
+  if (!item.sha256.empty()) return file_digests(path);
+  std::wstring md5 = file_md5(path);
+  if (md5.empty()) return std::nullopt;
+  return FileDigests{std::move(md5), {}};
+}
+
+bool is_item_file(const UpdateItem& item, const FileDigests& digests) {
+  return equals_ignoring_case(digests.md5, item.md5) && (item.sha256.empty() || digests.sha256 == item.sha256);
 }

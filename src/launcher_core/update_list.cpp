@@ -7,6 +7,7 @@
 #include "launcher_core/launcher_core.h"
 #include "launcher_core/request_retry.h"
 #include "tq_common/log/file_logger.h"
+#include "tq_common/signature.h"
 #include "tq_common/string_helper.h"
 
 namespace {
@@ -28,6 +29,15 @@ std::optional<Integer> strict_decimal(const std::string& text) {
   return value;
 }
 
+// The SHA-256 an item may carry, in lower case: empty when it gives none, nothing when it gives
+// anything but 64 hex digits.
+std::optional<std::string> listed_sha256(const tinyxml2::XMLElement& element) {
+  const std::string digits = to_lower(child_text(element, "SHA256"));
+  if (!digits.empty() && (digits.size() != 64 || digits.find_first_not_of("0123456789abcdef") != digits.npos))
+    return std::nullopt;
+  return digits;
+}
+
 // The item an element describes, or nothing when the item is to be dropped.
 std::optional<UpdateItem> read_item(const tinyxml2::XMLElement& element, const std::wstring& exe_dir) {
   UpdateItem item;
@@ -41,14 +51,34 @@ std::optional<UpdateItem> read_item(const tinyxml2::XMLElement& element, const s
     item.size = *size;
     item.tp = *flag;
   }
+  const std::optional<std::string> sha256 = listed_sha256(element);
   if (!is_safe_item_name(item.name) || item.md5.empty() || item.url.empty() || item.size <= 0 ||
-      item.size > kMaxItemSize)
+      item.size > kMaxItemSize || !sha256)
     return std::nullopt;
+  item.sha256 = *sha256;
   item.local_path = item_path(exe_dir, item.name);
   return item;
 }
 
+// Where a list's detached signature lies: the list's URL with ".sig" after its path.
+std::string signature_url(const std::string& list_url) {
+  const size_t query = list_url.find_first_of("?#");
+  if (query == list_url.npos) return list_url + ".sig";
+  return list_url.substr(0, query) + ".sig" + list_url.substr(query);
+}
+
 }  // namespace
+
+bool LauncherCoreWrapper::IsSignedList(const std::string& url, const std::string& list) const {
+  std::string signature;
+  if (const int code = get_with_retry(signature_url(url), {}, signature); code != 0) {
+    LOG_WRITE(log_level::kError, "InitUpdateList signature code[%d], xml_url[%s]", code, url.c_str());
+    return false;
+  }
+  if (verify_ed25519(update_list_key_, list, signature)) return true;
+  LOG_WRITE(log_level::kError, "InitUpdateList signature rejected, xml_url[%s]", url.c_str());
+  return false;
+}
 
 int LauncherCoreWrapper::InitUpdateList(const std::string& url) {
   int result = 0;
@@ -58,6 +88,8 @@ int LauncherCoreWrapper::InitUpdateList(const std::string& url) {
       LOG_WRITE(log_level::kError, "InitUpdateList code[%d], xml_url[%s]recv[%s]", code, url.c_str(),
                 response.c_str());
       result = 6;
+    } else if (!update_list_key_.empty() && !IsSignedList(url, response)) {
+      result = 8;  // as a list without the elements it needs: nothing is fetched
     } else {
       result = ParseUpdateList(response);
     }

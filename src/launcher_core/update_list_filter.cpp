@@ -96,13 +96,20 @@ bool LauncherCoreWrapper::FilterProductPackage() {
   return present;
 }
 
+bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item) const {
+  const std::optional<FileDigests> local = item_file_digests(item, item.local_path);
+  if (!local) return false;
+  // A file with the listed MD5 but another SHA-256 is no hot update either: it stays to be replaced.
+  if (equals_ignoring_case(local->md5, item.md5)) return is_item_file(item, *local);
+  return IsHotUpdated(item.name, local->md5);
+}
+
 int LauncherCoreWrapper::ComputeUpdateSize() {
   bool has_tp = false;
   std::vector<UpdateItem> kept;
   for (UpdateItem& item : items_) {
-    const std::wstring local = file_md5(item.local_path);
     has_tp = has_tp || item.tp == 1;
-    if (!local.empty() && (equals_ignoring_case(local, item.md5) || IsHotUpdated(item.name, local))) continue;
+    if (IsCurrent(item)) continue;
     need_bytes_ = add_sizes(need_bytes_, item.size);
     kept.push_back(std::move(item));
   }

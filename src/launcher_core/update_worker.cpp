@@ -58,15 +58,17 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
   for (const UpdateItem& item : items_) {
     if (stop.stop_requested()) return false;
     const std::wstring path = item_path(update_dir_, item.name);
-    const std::wstring present = file_md5(path);
-    if (!present.empty() && equals_ignoring_case(present, item.md5)) continue;
+    if (const auto present = item_file_digests(item, path); present && is_item_file(item, *present)) continue;
     platform::delete_file(path);
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
     LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
     int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
     if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
-    if (code == 0 && !equals_ignoring_case(file_md5(path), item.md5)) code = kDownloadDigestMismatch;
+    if (code == 0) {
+      const auto fetched = item_file_digests(item, path);
+      if (!fetched || !is_item_file(item, *fetched)) code = kDownloadDigestMismatch;
+    }
     if (code != 0) {
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
       SetErrorDesc(kUpdateFailed, code, "");

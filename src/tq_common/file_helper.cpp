@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/sha256.h"
 #include "tq_common/xmd5.h"
 
 namespace {
@@ -23,13 +24,15 @@ File open_for_reading(std::wstring_view path) {
 // rather than met the end (a folder opens here, and then cannot be read). The blocks are
 // 64 KiB: the digest is the same for any block size, and 1 KiB reads cost a fifth of the
 // throughput.
-bool digest_stream(std::FILE* f, XMD5& md5, std::uint64_t limit) {
+// Every digest sees each block of the one read.
+template <typename... Digests>
+bool digest_stream(std::FILE* f, std::uint64_t limit, Digests&... digests) {
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<unsigned char> block(kBlock);
   while (limit > 0) {
     const size_t want = static_cast<size_t>(std::min<std::uint64_t>(kBlock, limit));
     const size_t got = std::fread(block.data(), 1, want, f);
-    md5.Add(block.data(), got);
+    (digests.Add(block.data(), got), ...);
     limit -= got;
     if (got < want) return std::ferror(f) == 0;
   }
@@ -58,8 +61,17 @@ std::wstring file_md5(std::wstring_view path) {
   File f = open_for_reading(path);
   if (!f) return {};
   XMD5 md5;
-  if (!digest_stream(f.get(), md5, UINT64_MAX)) return {};
+  if (!digest_stream(f.get(), UINT64_MAX, md5)) return {};
   return widen_ascii(digest_hex(md5.Finish()));
+}
+
+std::optional<FileDigests> file_digests(std::wstring_view path) {
+  File f = open_for_reading(path);
+  if (!f) return std::nullopt;
+  XMD5 md5;
+  Sha256 sha256;
+  if (!digest_stream(f.get(), UINT64_MAX, md5, sha256)) return std::nullopt;
+  return FileDigests{widen_ascii(digest_hex(md5.Finish())), digest_hex(sha256.Finish())};
 }
 
 std::wstring file_fingerprint(std::wstring_view path, std::uint64_t max_bytes) {
@@ -71,6 +83,6 @@ std::wstring file_fingerprint(std::wstring_view path, std::uint64_t max_bytes) {
   const auto size = platform::file_size(name);
   if (!size) return {};
   XMD5 md5;
-  if (!digest_stream(f.get(), md5, std::min(max_bytes, *size))) return {};
+  if (!digest_stream(f.get(), std::min(max_bytes, *size), md5)) return {};
   return widen_ascii(digest_hex(md5.Finish(), false));
 }

@@ -3,25 +3,17 @@
 #include <openssl/evp.h>
 
 #include <cstring>
-#include <new>
 
 #include "tq_common/codec_helper.h"
 #include "tq_common/string_helper.h"
 
-XMD5::XMD5() : ctx_(EVP_MD_CTX_new()) {
-  if (ctx_ == nullptr) throw std::bad_alloc();
-  Start();
-}
+XMD5::XMD5() : digest_(EVP_md5()) {}
 
-XMD5::~XMD5() { EVP_MD_CTX_free(ctx_); }
-
-void XMD5::Start() { EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr); }
-
-void XMD5::Add(const void* bytes, size_t count) { EVP_DigestUpdate(ctx_, bytes, count); }
+XMD5::~XMD5() = default;
 
 XMD5::Digest XMD5::Finish() {
   Digest digest{};
-  EVP_DigestFinal_ex(ctx_, digest.data(), nullptr);
+  digest_.Finish(digest.data());
   return digest;
 }
 

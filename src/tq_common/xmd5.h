@@ -1,12 +1,12 @@
 #pragma once
-// MD5 (RFC 1321). One implementation, the TLS library's, serves every digest of the launcher:
+// MD5 (RFC 1321). One implementation, the TLS library's, serves every MD5 of the launcher:
 // XMD5 for streams, md5_hex and xmd5_hex for whole buffers, file_md5 for files.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-struct evp_md_ctx_st;
+#include "tq_common/evp_digest.h"
 
 class XMD5 {
  public:
@@ -18,13 +18,13 @@ class XMD5 {
   XMD5& operator=(const XMD5&) = delete;
 
   // Begins a new digest; the constructor has already begun one.
-  void Start();
-  void Add(const void* bytes, size_t count);
+  void Start() { digest_.Start(); }
+  void Add(const void* bytes, size_t count) { digest_.Add(bytes, count); }
   // The digest of everything added since the start. Start again before reusing the object.
   Digest Finish();
 
  private:
-  evp_md_ctx_st* ctx_;
+  EvpDigest digest_;
 };
 
 // MD5 of a zero-terminated text as 32 upper-case hex digits.

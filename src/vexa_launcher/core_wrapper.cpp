@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
+#include "tq_common/deployment_settings.h"
 #include "tq_common/device/device_id.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/process/process_helper.h"
@@ -35,6 +36,7 @@ std::string CoreWrapper::EngineSettings() const {
   settings["base_channel"] = std::string(launcher::kBaseChannel);
   settings["vxlauncer_exe"] = wide_to_utf8_via_ansi(launcher::kLauncherExe);
   settings["third_party_path"] = wide_to_utf8(join_path(get_local_appdata_dir(), launcher::kThirdPartyFolder));
+  if (!deployment::kUpdateListKey.empty()) settings["update_list_key"] = std::string(deployment::kUpdateListKey);
   return Json::writeString(Json::StreamWriterBuilder(), settings);
 }
 

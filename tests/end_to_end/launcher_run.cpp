@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "make_release/list_signer.h"
 #include "platform/process.h"
 #include "tq_common/xmd5.h"
 
@@ -50,8 +51,11 @@ void LauncherRun::Release(const std::vector<File>& files, const std::string& fau
     items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
              std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
   }
-  const std::string list = Publish("update.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" +
-                                                     items + "</Product></UpdateList>");
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" + items +
+                          "</Product></UpdateList>";
+  const std::string list = Publish("update.xml", xml);
+  // Signed as the build's pinned key expects (a build without one ignores the signature).
+  Publish("update.xml.sig", release::ListSigner(LIST_SIGNING_KEY).Sign(xml));
   Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": 1849, "metaXml": ")" + list +
         R"(", "isUpdate": 1, "content": "更新说明"}}}})");
 }

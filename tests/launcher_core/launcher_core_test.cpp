@@ -85,7 +85,7 @@ TEST_F(EngineTest, ResetUpdateStopsAndJoinsTheWorkerThenClearsOnlyTheAttempt) {
   engine_.need_bytes_ = 10;
   engine_.done_bytes_ = 4;
   engine_.error_desc_ = "scene[1001]code[28]desc[]";
-  engine_.items_.push_back(UpdateItem{1, L"a.dll", L"a.dll", L"M", "u", 0});
+  engine_.items_.push_back(UpdateItem{1, L"a.dll", L"a.dll", L"M", "u", 0, ""});
   engine_.xml_url_ = "http://127.0.0.1/list.xml";
   engine_.update_content_ = "notes";
 

@@ -181,8 +181,8 @@ TEST_F(EngineTest, ByteTotalsNeverOverflow) {
 
   // Whatever the items hold, the total stays at the largest value and still asks for the files.
   engine_.ResetUpdate();
-  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir() + L"/a.dll", L"M", "u", 0},
-                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir() + L"/b.dll", L"M", "u", 0}};
+  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir() + L"/a.dll", L"M", "u", 0, ""},
+                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir() + L"/b.dll", L"M", "u", 0, ""}};
   EXPECT_EQ(engine_.ComputeUpdateSize(), 3);
   EXPECT_EQ(engine_.need_bytes_, INT64_MAX);
 }

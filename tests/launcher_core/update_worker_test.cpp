@@ -238,7 +238,7 @@ TEST_F(Worker, TheSelfInUpdateTestNamesTheLauncherOrTheProductPackage) {
       {{L"a.dll", L"PRODUCT.ZIP"}, true}, {{upper}, true}, {{L"a.dll", L"bin\\product.zip"}, false}, {{}, false}};
   for (const auto& [names, expected] : cases) {
     worker_.items_.clear();
-    for (const auto& name : names) worker_.items_.push_back(UpdateItem{1, name, L"", L"", "", 0});
+    for (const auto& name : names) worker_.items_.push_back(UpdateItem{1, name, L"", L"", "", 0, ""});
     EXPECT_EQ(worker_.IsSelfInUpdate(), expected) << names.size();
   }
 }

@@ -70,7 +70,7 @@ bool lay_out_installation(const harness::Installation& install, const Programs& 
 }
 
 Release make_demo_release(const fs::path& work, const Programs& programs, const std::string& base_url) {
-  Release made{work / "served", base_url + "files/update.xml", {}, "星辰游戏中心", "星辰"};
+  Release made{work / "served", base_url + "files/update.xml", {}, {}, "星辰游戏中心", "星辰"};
   const fs::path staging = work / "staging";
   write_product(staging / "product", programs);
   write_third_party(staging / "third_party");
@@ -85,7 +85,10 @@ Release make_demo_release(const fs::path& work, const Programs& programs, const 
   options.pack_product = staging / "product";
   options.pack_third_party = staging / "third_party";
   options.release_dir = made.served / "files";
-  made.items = release::make_release(options).items;
+  options.sign_key = programs.list_key;
+  release::ReleaseResult result = release::make_release(options);
+  made.items = std::move(result.items);
+  made.list_public_key = std::move(result.public_key);
   return made;
 }
 

@@ -17,6 +17,7 @@ struct Programs {
   std::filesystem::path next_launcher;  // build 1849
   std::filesystem::path core_client;    // the stand-in
   std::filesystem::path wmic;           // the hardware-query stand-in
+  std::filesystem::path list_key;       // the private key that signs the update list
 };
 
 // What the service publishes, below `served` (its release folder): the release in files/ with
@@ -24,6 +25,7 @@ struct Programs {
 struct Release {
   std::filesystem::path served;
   std::string list_url;
+  std::string list_public_key;  // the signing key's public half
   std::vector<release::ReleaseItem> items;
   std::string shortcut_name;
   std::string tray_name;

@@ -100,7 +100,8 @@ void print_desktop_entries(std::ostream& out, const harness::Installation& insta
 
 void print_files(std::ostream& out, const Release& release, const harness::Installation& install,
                  const Outcome& outcome) {
-  out << "files of the release (" << release.list_url << "):\n";
+  out << "files of the release (" << release.list_url << ", signed: update.xml.sig, key "
+      << release.list_public_key << "):\n";
   std::uint64_t bytes = 0;
   size_t installed = 0;
   for (const release::ReleaseItem& item : release.items) {

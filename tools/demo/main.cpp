@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    demo::run_demo(*options, {LAUNCHER_EXE, NEXT_LAUNCHER_EXE, CORE_CLIENT_STUB, WMIC_EXE});
+    demo::run_demo(*options, {LAUNCHER_EXE, NEXT_LAUNCHER_EXE, CORE_CLIENT_STUB, WMIC_EXE, LIST_SIGNING_KEY});
   } catch (const std::exception& failure) {
     std::cerr << "\ndemo failed: " << failure.what() << "\n";
     return 1;

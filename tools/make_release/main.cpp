@@ -17,14 +17,14 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: make_release --base-url URL [--tp-dir NAME] [--pack-product DIR] [--pack-third-party DIR]\n"
-    "                    [--list PATH] RELEASE_DIR\n";
+    "                    [--list PATH] [--sign-key PEM] RELEASE_DIR\n";
 
 constexpr char kHelp[] =
     "\n"
     "Writes the update list the launcher reads for the files of RELEASE_DIR, the folder the update\n"
     "service serves: every regular file below it is one item (name with \"\\\" between folders, size,\n"
-    "upper-case MD5, URL), sorted by name. The list goes to a temporary file first and replaces the\n"
-    "old one whole.\n"
+    "upper-case MD5, lower-case SHA-256, URL), sorted by name. The list goes to a temporary file\n"
+    "first and replaces the old one whole.\n"
     "\n"
     "  --base-url URL          where RELEASE_DIR is served (http:// or https://); each item's URL is\n"
     "                          URL + its path below RELEASE_DIR, each name percent-encoded\n"
@@ -34,6 +34,9 @@ constexpr char kHelp[] =
     "  --pack-third-party DIR  packs the contents of DIR into RELEASE_DIR/third_party.zip first\n"
     "                          (third_party.zip is always a TP item)\n"
     "  --list PATH             where the list goes (default RELEASE_DIR/update.xml; never listed)\n"
+    "  --sign-key PEM          signs the list with this Ed25519 private key (openssl genpkey\n"
+    "                          -algorithm ed25519 -out key.pem) into <list>.sig, and prints the\n"
+    "                          public key a deployment pins (VEXA_UPDATE_LIST_KEY)\n"
     "  --help                  this text\n"
     "\n"
     "Nothing is written when a file would not reach the launcher: a symbolic link, an empty file,\n"
@@ -75,6 +78,8 @@ std::optional<release::ReleaseOptions> parse(const std::vector<std::string_view>
       options.pack_third_party = *taken;
     else if (arg == "--list" && (taken = take()) && !taken->empty())
       options.list = *taken;
+    else if (arg == "--sign-key" && (taken = take()) && !taken->empty())
+      options.sign_key = *taken;
     else if (!arg.starts_with("--") && !value)
       positional.push_back(arg);
     else
@@ -93,6 +98,9 @@ void print(const release::ReleaseResult& result) {
   }
   std::printf("%zu items, %" PRIu64 " bytes: %s\n", result.items.size(), total,
               release::printable(result.list.native()).c_str());
+  if (!result.signature.empty())
+    std::printf("signed: %s (public key %s)\n", release::printable(result.signature.native()).c_str(),
+                result.public_key.c_str());
 }
 
 }  // namespace

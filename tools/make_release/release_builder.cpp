@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "list_signer.h"
 #include "release_error.h"
 #include "release_folder.h"
 #include "release_names.h"
@@ -121,15 +122,16 @@ std::vector<PlannedFile> plan_files(const ReleaseOptions& options, const std::ve
 
 ReleaseItem item_of(const PlannedFile& file, const std::string& base_url) {
   std::error_code error;
-  ReleaseItem item{file.name, wide_to_utf8(file_md5(platform::wide_path(file.path))),
-                   release_url(base_url, file.relative), fs::file_size(file.path, error), file.tp};
-  if (error || item.md5.empty()) fail_io(file.path, "cannot read it", error ? error.value() : errno);
-  return item;
+  const std::optional<FileDigests> digests = file_digests(platform::wide_path(file.path));
+  const std::uint64_t size = fs::file_size(file.path, error);
+  if (error || !digests) fail_io(file.path, "cannot read it", error ? error.value() : errno);
+  return ReleaseItem{file.name, wide_to_utf8(digests->md5), digests->sha256, release_url(base_url, file.relative),
+                     size, file.tp};
 }
 
-void write_list(const fs::path& list, const std::string& xml) {
-  platform::AtomicFile file(list);
-  if (!(file.Write(xml) && file.Commit(true))) fail_io(list, "cannot write the update list", platform::last_error());
+void write_whole(const fs::path& path, const std::string& bytes, const char* what) {
+  platform::AtomicFile file(path);
+  if (!(file.Write(bytes) && file.Commit(true))) fail_io(path, what, platform::last_error());
 }
 
 }  // namespace
@@ -148,11 +150,19 @@ ReleaseResult make_release(const ReleaseOptions& options) {
     }
   }
   const std::vector<PlannedFile> files = plan_files(options, entries, list, tp_folder, packages);
+  const std::optional<ListSigner> signer =
+      options.sign_key.empty() ? std::nullopt : std::optional<ListSigner>(ListSigner(options.sign_key));
 
   for (const PlannedPackage& package : packages) pack_folder(package.entries, package.target);
-  ReleaseResult result{list, {}};
+  ReleaseResult result{list, {}, {}, {}};
   for (const PlannedFile& file : files) result.items.push_back(item_of(file, base_url));
-  write_list(list, update_list_xml(result.items));
+  const std::string xml = update_list_xml(result.items);
+  write_whole(list, xml, "cannot write the update list");
+  if (signer) {
+    result.signature = fs::path(list.string() + ".sig");
+    result.public_key = signer->PublicKey();
+    write_whole(result.signature, signer->Sign(xml) + "\n", "cannot write the list's signature");
+  }
   return result;
 }
 

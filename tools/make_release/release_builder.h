@@ -11,9 +11,10 @@
 //
 // Everything is checked before anything is written: names (release_names.h), links, empty
 // files (the launcher drops an item of size 0 without a word), names that collide on Windows,
-// the TP folder, the base URL, and archives that would pack themselves. A refusal or an I/O
-// failure throws ReleaseError (release_error.h). The archives and the list are each replaced
-// whole (platform::AtomicFile), the archives first, so a failure never leaves a half list.
+// the TP folder, the base URL, the signing key, and archives that would pack themselves. A
+// refusal or an I/O failure throws ReleaseError (release_error.h). The archives, the list and
+// its signature (list_signer.h) are each replaced whole (platform::AtomicFile), in that order,
+// so a failure never leaves a half list.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,11 +29,14 @@ struct ReleaseOptions {
   std::filesystem::path pack_product;      // packed into release_dir/product.zip; empty: none
   std::filesystem::path pack_third_party;  // packed into release_dir/third_party.zip; empty: none
   std::filesystem::path list;              // empty: release_dir/update.xml
+  std::filesystem::path sign_key;          // Ed25519 private key (PEM) signing the list; empty: unsigned
   std::filesystem::path release_dir;
 };
 
 struct ReleaseResult {
   std::filesystem::path list;
+  std::filesystem::path signature;  // <list>.sig; empty when unsigned
+  std::string public_key;           // Base64 of the signing key's public half; empty when unsigned
   std::vector<ReleaseItem> items;  // as listed
 };
 

@@ -29,6 +29,7 @@ std::string update_list_xml(const std::vector<ReleaseItem>& items) {
     push_element(printer, "URL", item.url);
     push_element(printer, "L", std::to_string(item.size));
     push_element(printer, "TP", std::to_string(item.tp));
+    push_element(printer, "SHA256", item.sha256);
     printer.CloseElement();
   }
   printer.CloseElement();

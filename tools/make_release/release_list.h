@@ -1,8 +1,9 @@
 #pragma once
 // The update list the launcher reads: an XML document in UTF-8 whose root <UpdateList> holds
 // one <Product> section with an <Item> per file, each with the elements N (the name, "\"
-// between folders), M (upper-case MD5), URL, L (size in bytes) and TP (1 for a file of the TP
-// component, else 0). Texts are XML-escaped; the items keep the order they are given in.
+// between folders), M (upper-case MD5), URL, L (size in bytes), TP (1 for a file of the TP
+// component, else 0) and SHA256 (lower-case hex; launchers that know it check it too). Texts
+// are XML-escaped; the items keep the order they are given in.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ namespace release {
 struct ReleaseItem {
   std::string name;  // UTF-8, "\" between folders
   std::string md5;
+  std::string sha256;  // lower-case hex
   std::string url;
   std::uint64_t size = 0;
   int tp = 0;
