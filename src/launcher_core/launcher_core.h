@@ -30,17 +30,20 @@
 // kMaxItemSize (no real file is that large; the byte totals could overflow). The totals are
 // held at the largest 64-bit value. Server text is logged only as the argument of a "%s".
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "launcher_core/update_item.h"
+#include "platform/disk_space.h"
 #include "tq_common/curl/curl_downloader_new.h"
 
 namespace Json {
 class Value;
 }
+class SpaceNeeds;
 
 // The worker's status notifications (the first argument of OnUpdateStatus).
 enum UpdateStatus : std::int32_t {
@@ -52,6 +55,11 @@ enum UpdateStatus : std::int32_t {
 // The error recorded with scene 1001 for a downloaded file whose MD5 differs from the list's:
 // neither 0, nor the downloader's -999, nor any libcurl code (those are 1 to 99).
 inline constexpr int kDownloadDigestMismatch = -1000;
+
+// The error recorded with scene 1001 when a volume the worker writes to has less space free than
+// the rest of the update needs: the worker fails before it writes anything. Like the one above,
+// neither 0, nor -999, nor any libcurl or system code.
+inline constexpr int kInsufficientDiskSpace = -1001;
 
 // The downloader's progress callback for the worker: forwards the file's byte counts and the
 // speed to OnUpdateStatus(kUpdateProgress, ...) of the engine given as context (none: nothing).
@@ -208,10 +216,13 @@ class LauncherCoreWrapper {
   // .part are deleted first) into update_dir_, folders created; a failed download, or one
   // whose MD5 or SHA-256 differs (kDownloadDigestMismatch), records scene 1001, reports
   // kUpdateFailed and ends the worker (as it does when status_ reads 1001 after the pass).
-  // Install pass: every item is copied to its local path (folders created, files replaced),
-  // except the packages (names containing "product.zip" or "third_party.zip"), which are
-  // unpacked into the executable's directory, or the TP directory for a TP item, whatever the
-  // unpacking gives;
+  // Before each pass the volumes it writes to must have room for the rest of the run, or the
+  // run fails at once: an ERROR line naming need, free space and folder, scene 1001 with
+  // kInsufficientDiskSpace, and kUpdateFailed; a volume whose space cannot be read blocks
+  // nothing. Install pass: every item is copied to its local path (folders created, files
+  // replaced), except the packages (names containing "product.zip" or "third_party.zip"), which
+  // are unpacked into the executable's directory, or the TP directory for a TP item, whatever
+  // the unpacking gives;
   // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
   // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
@@ -234,6 +245,9 @@ class LauncherCoreWrapper {
   // Test seam: InitSettings with `exe_dir` (no trailing separator) in place of the running
   // executable's directory; self_path_ still takes the running executable's file name.
   bool InitSettings(const std::string& settings, const std::wstring& exe_dir);
+  // Test seam: the volume and free space of an existing folder (platform::disk_space); nothing
+  // when they cannot be read. Called on the worker thread.
+  virtual std::optional<platform::DiskSpace> QueryDiskSpace(const std::wstring& folder) const;
 
   std::vector<UpdateItem> items_;
   std::int32_t version_ = 0;
@@ -264,6 +278,15 @@ class LauncherCoreWrapper {
   // failure already reported).
   bool DownloadPass(const std::stop_token& stop);
   bool InstallPass(const std::stop_token& stop);
+  // The room check before the download pass (`before_download`) or the install pass: the need
+  // of every volume the worker writes to (the update directory, the folders of the copies, the
+  // packages' destinations) against its free space, as SpaceNeeds counts it. Before the
+  // download pass it counts the downloads, the copies and the packages whose directory can
+  // already be read (a complete copy in update_dir_); before the install pass the copies and
+  // every package, all present by then. False when the worker is to end, the failure reported.
+  bool HasRoomToWrite(bool before_download);
+  void AddUnpackNeeds(SpaceNeeds& needs, const UpdateItem& item, bool before_download) const;
+  const std::wstring& PackageDestination(const UpdateItem& item) const;
   int ApplyVersionReply(const Json::Value& reply);
   int AsRegularUpdate(int result) const;
 };

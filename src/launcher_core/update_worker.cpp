@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "launcher_core/launcher_core.h"
+#include "launcher_core/space_needs.h"
 #include "launcher_core/zip_extractor.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
@@ -19,6 +20,10 @@ constexpr std::string_view kWorkerFunction = "LauncherCoreWrapper::UpdateThread"
 
 bool is_package(const std::wstring& name) {
   return name.find(L"product.zip") != std::wstring::npos || name.find(L"third_party.zip") != std::wstring::npos;
+}
+
+std::int64_t size_of(const std::wstring& path) {
+  return static_cast<std::int64_t>(platform::file_size(path).value_or(0));
 }
 
 void ensure_parent_directory(const std::wstring& path) {
@@ -45,7 +50,9 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
   try {
     // The worker also ends on its own failure, not only when an override has stored 1001 in
     // status_: with the default OnUpdateStatus a failed download would otherwise be installed.
-    if (!DownloadPass(stop) || status_ == kUpdateFailed || !InstallPass(stop)) return;
+    if (!HasRoomToWrite(true) || !DownloadPass(stop) || status_ == kUpdateFailed || !HasRoomToWrite(false) ||
+        !InstallPass(stop))
+      return;
     OnUpdateStatus(kUpdateFinished, 0, 0, 0);
     if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
     SetGrayState(is_gray_update_ == 1 ? 1 : 0);
@@ -88,7 +95,7 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
     ensure_parent_directory(item.local_path);
     if (is_package(item.name)) {
       LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file: %ls", item.name.c_str());
-      UnzipPackage(item.name, item.tp == 1 ? third_party_path_ : exe_dir_);
+      UnzipPackage(item.name, PackageDestination(item));
     } else if (!platform::copy_file(source, item.local_path, true)) {
       const int error = platform::last_error();
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "CopyFile file failed: %d", error);
@@ -102,4 +109,48 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
 
 bool LauncherCoreWrapper::UnzipPackage(const std::wstring& name, const std::wstring& destination) {
   return ZipExtractor::ExtractAll(item_path(update_dir_, name), destination);
+}
+
+const std::wstring& LauncherCoreWrapper::PackageDestination(const UpdateItem& item) const {
+  return item.tp == 1 ? third_party_path_ : exe_dir_;
+}
+
+std::optional<platform::DiskSpace> LauncherCoreWrapper::QueryDiskSpace(const std::wstring& folder) const {
+  return platform::disk_space(folder);
+}
+
+bool LauncherCoreWrapper::HasRoomToWrite(bool before_download) {
+  SpaceNeeds needs([this](const std::wstring& folder) { return QueryDiskSpace(folder); });
+  for (const UpdateItem& item : items_) {
+    const std::wstring downloaded = item_path(update_dir_, item.name);
+    // A download deletes a stale copy and its .part before it starts; a complete copy of the
+    // listed size is either kept or replaced by as many bytes.
+    if (before_download)
+      needs.AddAfterDeleting(update_dir_, item.size, add_sizes(size_of(downloaded), size_of(downloaded + L".part")));
+    if (is_package(item.name))
+      AddUnpackNeeds(needs, item, before_download);
+    else
+      needs.AddReplacing(get_parent_path(item.local_path), before_download ? item.size : size_of(downloaded),
+                         size_of(item.local_path));
+  }
+  const std::optional<SpaceNeeds::Shortfall> shortfall = needs.FindShortfall();
+  if (!shortfall) return true;
+  LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld bytes, free %llu bytes in %ls",
+                 static_cast<long long>(shortfall->need), static_cast<unsigned long long>(shortfall->available),
+                 shortfall->folder.c_str());
+  SetErrorDesc(kUpdateFailed, kInsufficientDiskSpace, "");
+  OnUpdateStatus(kUpdateFailed, 0, 0, 0);
+  return false;
+}
+
+void LauncherCoreWrapper::AddUnpackNeeds(SpaceNeeds& needs, const UpdateItem& item, bool before_download) const {
+  const std::wstring archive = item_path(update_dir_, item.name);
+  // Before the download pass only a complete copy left by an earlier run has a directory to read;
+  // the install pass looks again.
+  if (before_download && size_of(archive) != item.size) return;
+  const auto files = ZipExtractor::ListFiles(archive);
+  if (!files) return;
+  const std::wstring& destination = PackageDestination(item);
+  for (const ZipExtractor::FileEntry& file : *files)
+    needs.AddReplacing(destination, static_cast<std::int64_t>(file.size), size_of(item_path(destination, file.name)));
 }

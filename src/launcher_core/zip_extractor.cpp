@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher_core/update_item.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "tq_common/path_helper.h"
@@ -131,25 +132,36 @@ void extract_entry(void* zip, const Entry& entry, const fs::path& destination, c
   if (!write_entry(zip, entry, *target)) unzCloseCurrentFile(zip);
 }
 
+// Calls `visit` with each readable entry of the open archive in order, the archive positioned
+// on it; false when the archive's directory cannot be read.
+template <class Visit>
+bool for_each_entry(void* zip, Visit visit) {
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) return false;
+  int rc = unzGoToFirstFile(zip);
+  for (ZPOS64_T index = 0; index < global.number_entry && rc == UNZ_OK; ++index) {
+    if (const auto entry = current_entry(zip)) visit(*entry);
+    rc = unzGoToNextFile(zip);
+  }
+  return true;
+}
+
+Archive open_archive(const std::wstring& archive) {
+  return Archive(unzOpen64(platform::native_path(archive).c_str()));
+}
+
 bool extract(const std::wstring& archive, const std::wstring* text, const std::wstring& destination) {
   if (!platform::file_exists(archive)) return false;
   platform::create_directories(destination);
-  const Archive zip(unzOpen64(platform::native_path(archive).c_str()));
+  const Archive zip = open_archive(archive);
   if (!zip) return false;
-  unz_global_info64 global{};
-  if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return false;
   const fs::path root = platform::native_path(destination);
   std::error_code error;
   const fs::path real_root = fs::canonical(root, error);
   if (error) return false;
-  int rc = unzGoToFirstFile(zip.get());
-  for (ZPOS64_T index = 0; index < global.number_entry && rc == UNZ_OK; ++index) {
-    const auto entry = current_entry(zip.get());
-    if (entry && (text == nullptr || entry->name.find(*text) != std::wstring::npos))
-      extract_entry(zip.get(), *entry, root, real_root);
-    rc = unzGoToNextFile(zip.get());
-  }
-  return true;
+  return for_each_entry(zip.get(), [&](const Entry& entry) {
+    if (text == nullptr || entry.name.find(*text) != std::wstring::npos) extract_entry(zip.get(), entry, root, real_root);
+  });
 }
 
 bool starts_with_separator(std::wstring_view name) {
@@ -165,6 +177,21 @@ bool ZipExtractor::ExtractAll(const std::wstring& archive, const std::wstring& d
 bool ZipExtractor::ExtractMatching(const std::wstring& archive, const std::wstring& text,
                                    const std::wstring& destination) {
   return extract(archive, &text, destination);
+}
+
+std::optional<std::vector<ZipExtractor::FileEntry>> ZipExtractor::ListFiles(const std::wstring& archive) {
+  if (!platform::file_exists(archive)) return std::nullopt;
+  const Archive zip = open_archive(archive);
+  if (!zip) return std::nullopt;
+  std::vector<FileEntry> files;
+  bool believable = true;
+  const bool read = for_each_entry(zip.get(), [&](const Entry& entry) {
+    if (entry.is_symlink() || entry.is_directory()) return;
+    believable = believable && entry.info.uncompressed_size <= static_cast<std::uint64_t>(kMaxItemSize);
+    files.push_back({RelativeEntryName(entry.name), entry.info.uncompressed_size});
+  });
+  if (!read || !believable) return std::nullopt;
+  return files;
 }
 
 std::wstring ZipExtractor::RelativeEntryName(std::wstring name) {

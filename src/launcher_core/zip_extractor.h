@@ -18,8 +18,11 @@
 // bit for a read-only entry, and the entry's modification time. An entry that cannot be
 // written (a name too long for the system, ...) is skipped; the others go on. Names of any
 // length the format allows are read whole. Stateless; nothing here logs.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ZipExtractor {
  public:
@@ -28,6 +31,16 @@ class ZipExtractor {
   static bool ExtractAll(const std::wstring& archive, const std::wstring& destination);
   // The same for the entries whose (original) name contains `text`, case-sensitively.
   static bool ExtractMatching(const std::wstring& archive, const std::wstring& text, const std::wstring& destination);
+
+  // A file the archive holds: its relative name under the rule above, and its unpacked size.
+  struct FileEntry {
+    std::wstring name;
+    std::uint64_t size = 0;
+  };
+  // The files (no directories, no links) of the archive's directory, in order, read without
+  // unpacking anything. Nothing when the archive is missing or its directory cannot be read, or
+  // when an entry claims more than kMaxItemSize bytes (no real file is that large).
+  static std::optional<std::vector<FileEntry>> ListFiles(const std::wstring& archive);
 
   // The relative form of an entry name under the rule above.
   static std::wstring RelativeEntryName(std::wstring name);

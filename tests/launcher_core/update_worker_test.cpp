@@ -30,6 +30,15 @@ class WorkerEngine : public engine_test::TestEngine {
     return codes_;
   }
 
+  // The volumes the worker sees, by folder prefix (nullopt: a query that fails); a folder
+  // below none of them is asked of the system. Set before the worker starts.
+  std::vector<std::pair<std::wstring, std::optional<platform::DiskSpace>>> volumes;
+  std::optional<platform::DiskSpace> QueryDiskSpace(const std::wstring& folder) const override {
+    for (const auto& [prefix, space] : volumes)
+      if (folder.starts_with(prefix)) return space;
+    return LauncherCoreWrapper::QueryDiskSpace(folder);
+  }
+
  private:
   std::mutex mutex_;
   std::vector<std::int32_t> codes_;
@@ -185,6 +194,118 @@ TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
   EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
   EXPECT_EQ(dir_.read("Games/TP/tp/plugin.dll"), "plugin");
   EXPECT_FALSE(Exists("Games/L/tp/plugin.dll"));
+}
+
+// Disk space. The fake volumes keep their free space however much the worker writes, so each
+// check sees exactly the figure a test gives.
+class WorkerDiskSpace : public Worker {
+ protected:
+  // The whole temp dir is one volume with `available` bytes free.
+  void OneVolume(std::optional<std::uint64_t> available) {
+    worker_.volumes = {{dir_.wide(), available ? std::optional(platform::DiskSpace{1, *available}) : std::nullopt}};
+  }
+
+  // The run failed before a pass it had no room for: the code, one ERROR line naming the figures
+  // and a folder of the temp dir, and no request for a file reached the service unless
+  // `fetched` names it.
+  void ExpectNoRoom(const std::string& figures, const std::vector<std::string>& fetched = {}) {
+    const std::vector<std::int32_t> codes = worker_.Codes();
+    EXPECT_EQ(codes.back(), kUpdateFailed);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kUpdateFailed), 1);
+    EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kInsufficientDiskSpace) + "]desc[]");
+    const std::vector<std::string> lines = LogLinesWith(figures);
+    ASSERT_EQ(lines.size(), 1u) << figures;
+    EXPECT_NE(lines[0].find("ERROR"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(dir_.path().string()), std::string::npos) << lines[0];  // the folder
+    ExpectWorkerLines("not enough disk space", 1);
+    for (const auto& request : server_.Record().All()) {
+      const bool allowed = request.path == "/update.xml" ||
+                           std::find(fetched.begin(), fetched.end(), request.path) != fetched.end();
+      EXPECT_TRUE(allowed) << request.path;
+    }
+  }
+};
+
+struct SpaceCase {
+  std::int64_t old_a;  // bytes of an installed a.dll (0: none)
+  std::int64_t old_b;
+  std::uint64_t available;
+  bool fits;
+};
+
+class WorkerSpaceTable : public WorkerDiskSpace, public ::testing::WithParamInterface<SpaceCase> {};
+
+// a.dll (4 000 bytes) and b.dll (6 000 bytes): 10 000 bytes to download, then copies that need
+// as much again when they are new, or only the larger file when they replace files of their size.
+TEST_P(WorkerSpaceTable, ARunThatCannotFitFailsBeforeTheFirstByteIsFetched) {
+  const SpaceCase& c = GetParam();
+  if (c.old_a > 0) Install("a.dll", std::string(static_cast<size_t>(c.old_a), 'o'));
+  if (c.old_b > 0) Install("b.dll", std::string(static_cast<size_t>(c.old_b), 'o'));
+  OneVolume(c.available);
+  ASSERT_TRUE(Run({{"a.dll", std::string(4000, 'a')}, {"b.dll", std::string(6000, 'b')}}, false));
+  if (c.fits) {
+    EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+    EXPECT_TRUE(Installed("b.dll") == std::string(6000, 'b'));
+    return;
+  }
+  const std::int64_t need = 10000 + (c.old_a + c.old_b == 0 ? 10000 : 6000);
+  ExpectNoRoom(string_format("need %lld bytes, free %llu bytes", static_cast<long long>(need),
+                             static_cast<unsigned long long>(c.available)));
+  EXPECT_FALSE(Exists("Games/L/update/a.dll"));
+  EXPECT_TRUE((c.old_a > 0 ? Installed("a.dll") : "") == std::string(static_cast<size_t>(c.old_a), 'o'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, WorkerSpaceTable,
+                         ::testing::Values(SpaceCase{0, 0, 19999, false}, SpaceCase{0, 0, 20000, true},
+                                           SpaceCase{4000, 6000, 15999, false}, SpaceCase{4000, 6000, 16000, true},
+                                           SpaceCase{0, 0, 0, false}));
+
+TEST_F(WorkerDiskSpace, APackageTooLargeToUnpackFailsBeforeTheInstallPass) {
+  // Its directory can only be read once it is downloaded: the first check lets the download run.
+  const std::string product = zip_of({{"core.dll", std::string(50000, 'c')}}, dir_.path() / "p.zip");
+  OneVolume(20000);
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"product.zip", product}}, false));
+  ExpectNoRoom("need 50003 bytes, free 20000 bytes", {"/a.dll", "/product.zip"});
+  EXPECT_EQ(Gets("/product.zip"), 1u);
+  EXPECT_FALSE(Exists("Games/L/a.dll"));
+  EXPECT_FALSE(Exists("Games/L/core.dll"));
+}
+
+TEST_F(WorkerDiskSpace, APackageLeftByAnEarlierRunCountsBeforeTheDownloads) {
+  const std::string product = zip_of({{"core.dll", std::string(50000, 'c')}}, dir_.path() / "p.zip");
+  dir_.write("Games/L/update/product.zip", product);
+  OneVolume(20000);
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"product.zip", product}}, false));
+  ExpectNoRoom("need 50006 bytes, free 20000 bytes");  // a.dll downloaded and copied, core.dll unpacked
+}
+
+TEST_F(WorkerDiskSpace, EachVolumeIsHeldAgainstItsOwnNeed) {
+  // 50 000 bytes unpack on each of two volumes with 60 000 free: more than either has in all,
+  // but each has room for its own.
+  const std::string product = zip_of({{"core.dll", std::string(50000, 'c')}}, dir_.path() / "p.zip");
+  const std::string third_party = zip_of({{"tp.dll", std::string(50000, 't')}}, dir_.path() / "t.zip");
+  // The installation is one volume, the rest of Games another: the TP directory, emptied and
+  // removed by the list's filters, is made there again.
+  worker_.volumes = {{ExeDir(), platform::DiskSpace{1, 60000}}, {dir_.wide("Games"), platform::DiskSpace{2, 60000}}};
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", third_party, true}}, true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_TRUE(dir_.read("Games/TP/tp.dll") == std::string(50000, 't'));
+
+  // Once the TP volume is short, it is the one named.
+  worker_.volumes.back().second = platform::DiskSpace{2, 49999};
+  std::filesystem::remove_all(dir_.path() / "Games/TP");
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", third_party, true}}, true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  const std::vector<std::string> lines = LogLinesWith("need 50000 bytes, free 49999 bytes in");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find((dir_.path() / "Games/TP").string()), std::string::npos) << lines[0];
+}
+
+TEST_F(WorkerDiskSpace, AVolumeWhoseSpaceCannotBeReadBlocksNothing) {
+  OneVolume(std::nullopt);
+  ASSERT_TRUE(Run({{"a.dll", std::string(4000, 'a')}}, false));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_TRUE(Installed("a.dll") == std::string(4000, 'a'));
 }
 
 // The service holds the body of b.dll after its first bytes for far longer than any test runs.

@@ -180,8 +180,29 @@ TEST(ZipExtractor, LinksAlreadyInTheDestinationNeverLeadOutsideIt) {
 TEST(ZipExtractor, MissingOrUnreadableArchivesFail) {
   test_support::TempDir dir;
   EXPECT_FALSE(ZipExtractor::ExtractAll(dir.wide("missing.zip"), dir.wide("out")));
+  EXPECT_FALSE(ZipExtractor::ListFiles(dir.wide("missing.zip")));
   dir.write("not.zip", "this is not an archive");
   EXPECT_FALSE(ZipExtractor::ExtractAll(dir.wide("not.zip"), dir.wide("out")));
+  EXPECT_FALSE(ZipExtractor::ListFiles(dir.wide("not.zip")));
+}
+
+TEST(ZipExtractor, ListsTheFilesItWouldWriteWithTheirUnpackedSizesWithoutUnpacking) {
+  test_support::TempDir dir;
+  write_zip(dir.path() / "product.zip",
+            {
+                {"bin\\x.dll", "dll", 0, 0, false},
+                {"data/", "", 0, 0x10, false},
+                {"..\\..\\Windows\\evil.txt", "climbed", 0, 0, false},
+                {"link", "/etc/passwd", kUnix, 0120777ul << 16, false},
+                {"big.bin", std::string(100000, '\0'), 0, 0, false},
+            });
+  const auto files = ZipExtractor::ListFiles(dir.wide("product.zip"));
+  ASSERT_TRUE(files);
+  std::vector<std::pair<std::wstring, std::uint64_t>> listed;
+  for (const auto& file : *files) listed.emplace_back(file.name, file.size);
+  EXPECT_EQ(listed, (std::vector<std::pair<std::wstring, std::uint64_t>>{
+                        {L"bin\\x.dll", 3}, {L"Windows\\evil.txt", 7}, {L"big.bin", 100000}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
