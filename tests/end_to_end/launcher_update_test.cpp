@@ -57,5 +57,19 @@ TEST_F(LauncherUpdate, AnUpdateOfTheLauncherRunsInItsCopyAndEndsInTheRenewedLaun
   EXPECT_TRUE(eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));  // every program has ended
 }
 
+TEST_F(LauncherUpdate, AListWhoseSignatureFailsInstallsNothingAndTheCoreClientStillStarts) {
+  if (std::string_view(UPDATE_LIST_KEY).empty()) GTEST_SKIP() << "the build pins no update-list key";
+  InstallStub("arcadelounge.exe");
+  dir_.write("inst/bin/a.txt", "old");
+  Release({{"bin\\a.txt", "new text"}, kFullPackage});
+  dir_.write("release/update.xml.sig", "c2lnbmVkIGJ5IHNvbWVib2R5IGVsc2U=\n");
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+  EXPECT_EQ(file_bytes(Install("bin/a.txt")), "old");
+  EXPECT_EQ(Requests("/files/bin/a.txt"), 0u);
+  EXPECT_GE(LogLinesWith("InitUpdateList signature rejected").size(), 1u);
+}
+
 }  // namespace
 }  // namespace end_to_end

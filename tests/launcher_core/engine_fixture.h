@@ -82,6 +82,11 @@ inline std::string list_item(std::string_view name, std::string_view md5, std::s
   return xml + "</F>";
 }
 
+// The item with a SHA256 element added.
+inline std::string with_sha256(std::string item, std::string_view sha256) {
+  return item.insert(item.size() - 4, "<SHA256>" + std::string(sha256) + "</SHA256>");
+}
+
 // An update list with these sections (nullopt: the section is missing).
 inline std::string update_list(std::optional<std::string> zip_files, std::optional<std::string> product) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList>";

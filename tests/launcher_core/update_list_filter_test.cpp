@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "tq_common/sha256.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void without_read_override(Work&& work) {
 using engine_test::EngineTest;
 using engine_test::list_item;
 using engine_test::update_list;
+using engine_test::with_sha256;
 
 using Names = std::vector<std::wstring>;
 
@@ -169,6 +171,17 @@ TEST_F(EngineTest, FilesAlreadyInPlaceAreDroppedAndTheRestCounted) {
   EXPECT_EQ(engine_.Names(), (Names{L"stale.dll", L"hot_other.dll", L"missing.dll"}));
   EXPECT_EQ(engine_.need_bytes_, 28);
   EXPECT_EQ(Ini(L"General", L"CustomModulePath"), L"0");
+}
+
+TEST_F(EngineTest, AnInstalledFileIsCurrentOnlyWhenItsSha256MatchesToo) {
+  Init(false);
+  const std::string md5 = Install("a.dll", "bytes");
+  Install("b.dll", "bytes");
+  SetIni(L"hot_update", L"b.dll", utf8_to_wide(md5));  // no way around the SHA-256 either
+  const std::string product = with_sha256(list_item("a.dll", md5, "5"), sha256_hex("bytes")) +
+                              with_sha256(list_item("b.dll", md5, "5"), sha256_hex("other bytes"));
+  EXPECT_EQ(engine_.ParseUpdateList(update_list(std::nullopt, product)), 3);
+  EXPECT_EQ(engine_.Names(), (Names{L"b.dll"}));
 }
 
 TEST_F(EngineTest, ByteTotalsNeverOverflow) {

@@ -1,5 +1,11 @@
 // Reading the update list: its download, its document and its items.
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cstdio>
+
 #include "engine_fixture.h"
+#include "make_release/list_signer.h"
 
 namespace {
 
@@ -7,6 +13,7 @@ using engine_test::EngineTest;
 using engine_test::list_item;
 using engine_test::ServiceTest;
 using engine_test::update_list;
+using engine_test::with_sha256;
 
 class UpdateListTest : public EngineTest {
  protected:
@@ -92,6 +99,18 @@ TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) 
   }
 }
 
+TEST_F(UpdateListTest, AnItemsSha256IsKeptInLowerCaseAndAMalformedOneDropsTheItem) {
+  const std::string digits = "0123456789ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef";
+  const std::string xml = update_list(
+      std::nullopt, with_sha256(list_item("a.dll", "M", "1"), digits) + list_item("b.dll", "M", "1") +
+                        with_sha256(list_item("short.dll", "M", "1"), digits.substr(1)) +
+                        with_sha256(list_item("not_hex.dll", "M", "1"), digits.substr(1) + "g"));
+  ASSERT_EQ(engine_.FormatUpdateList(xml, "Product"), 0);
+  EXPECT_EQ(engine_.Names(), (std::vector<std::wstring>{L"a.dll", L"b.dll"}));
+  EXPECT_EQ(engine_.items_[0].sha256, to_lower(digits));
+  EXPECT_EQ(engine_.items_[1].sha256, "");  // none given: only the MD5 counts
+}
+
 TEST_F(UpdateListTest, SectionsAreTakenZipFilesFirstEachInDocumentOrder) {
   const std::string xml = "<Any><Product>" + list_item("p1", "M", "1") + "<Other>" +
                           list_item("nested", "M", "1") + "</Other>" + list_item("p2", "M", "1") + "</Product>" +
@@ -169,6 +188,65 @@ TEST_F(UpdateListDownloadTest, AnErrorPageOrAnEmptyListGivesEight) {
   EXPECT_EQ(engine_.GetErrorDesc(), "scene[8]code[8]desc[]");
   EXPECT_EQ(engine_.InitUpdateList(server_.HttpBase() + "empty.xml"), 8);
   EXPECT_EQ(Requests("/empty.xml"), 2u);  // an empty body is tried once more
+}
+
+// A signing key of the test's own, as `openssl genpkey -algorithm ed25519` writes it.
+std::filesystem::path new_signing_key(const std::filesystem::path& pem) {
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+  std::FILE* file = std::fopen(pem.c_str(), "wb");
+  EXPECT_TRUE(key != nullptr && file != nullptr &&
+              PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1);
+  if (file != nullptr) std::fclose(file);
+  EVP_PKEY_free(key);
+  return pem;
+}
+
+// Lists signed with the key the deployment pins, or not.
+class SignedListTest : public UpdateListDownloadTest {
+ protected:
+  void SetUp() override {
+    UpdateListDownloadTest::SetUp();
+    std::string settings = Settings(false);
+    settings.insert(settings.size() - 1, R"(,"update_list_key":")" + pinned_.PublicKey() + "\"");
+    ASSERT_TRUE(engine_.InitSettings(settings, ExeDir()));
+  }
+
+  const std::string list_ = update_list(std::nullopt, list_item("a.dll", "M", "7"));
+  const release::ListSigner pinned_{new_signing_key(dir_.path() / "pinned.pem")};
+};
+
+TEST_F(SignedListTest, AListSignedByThePinnedKeyIsTakenAndAnyOtherIsRefusedUnparsed) {
+  const release::ListSigner other(new_signing_key(dir_.path() / "other.pem"));
+  std::string tampered = list_;
+  tampered[tampered.find("<L>7") + 3] = '8';
+  const struct {
+    const char* what;
+    std::string list;
+    std::optional<std::string> signature;  // nullopt: there is no .sig file
+    int result;
+  } cases[] = {
+      {"signed", list_, pinned_.Sign(list_), 3},
+      {"a byte changed after signing", tampered, pinned_.Sign(list_), 8},
+      {"signed by another key", list_, other.Sign(list_), 8},
+      {"no signature (the storage's 404 page is none)", list_, std::nullopt, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.path() / "release/list.xml.sig");
+    const std::string url = Publish("list.xml", c.list);
+    if (c.signature) Publish("list.xml.sig", *c.signature + "\n");
+    engine_.ResetUpdate();
+    const size_t refusals = LogLinesWith("InitUpdateList signature rejected").size();
+    EXPECT_EQ(engine_.InitUpdateList(url), c.result);
+    EXPECT_EQ(engine_.items_.empty(), c.result == 8);  // a refused list is never parsed
+    EXPECT_EQ(LogLinesWith("InitUpdateList signature rejected").size(), refusals + (c.result == 8 ? 1 : 0));
+  }
+}
+
+TEST_F(UpdateListDownloadTest, WithoutAPinnedKeyNoSignatureIsFetched) {
+  const std::string url = Publish("list.xml", update_list(std::nullopt, list_item("a.dll", "M", "7")));
+  EXPECT_EQ(engine_.InitUpdateList(url), 3);
+  EXPECT_EQ(Requests("/list.xml.sig"), 0u);
 }
 
 }  // namespace

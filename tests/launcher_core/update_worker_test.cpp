@@ -10,12 +10,14 @@
 #include "support/scoped_env.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/process/process_helper.h"
+#include "tq_common/sha256.h"
 
 namespace {
 
 using engine_test::list_item;
 using engine_test::ServiceTest;
 using engine_test::update_list;
+using engine_test::with_sha256;
 
 // The engine as the front end uses it: every status is stored first, then recorded.
 class WorkerEngine : public engine_test::TestEngine {
@@ -161,6 +163,20 @@ TEST_F(Worker, ADownloadWithTheWrongDigestFails) {
   EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
   EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
   EXPECT_EQ(dir_.read("Games/L/update/a.dll"), "tampered");
+  EXPECT_FALSE(Exists("Games/L/a.dll"));
+}
+
+// As with a forged file made to collide with the genuine one's MD5.
+TEST_F(Worker, ADownloadWhoseMd5MatchesButNotItsSha256IsRefusedAndNeverInstalled) {
+  dir_.write("release/a.dll", "forged");
+  const std::string items = with_sha256(list_item("a.dll", md5_hex("forged"), "6", std::nullopt, server_.HttpBase() + "a.dll"),
+                                        sha256_hex("genuine"));
+  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  ASSERT_TRUE(worker_.StartUpdate());
+  worker_.update_thread_.join();
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
   EXPECT_FALSE(Exists("Games/L/a.dll"));
 }
 

@@ -55,11 +55,13 @@ void wait_for_programs_to_end(const harness::Installation& install) {
   }
 }
 
-// Release files fetched (GET) since the record was last cleared; the list itself is no file.
+// Release files fetched (GET) since the record was last cleared; the list and its signature
+// are no files of the release.
 size_t file_downloads(update_server::UpdateServer& server) {
   size_t count = 0;
   for (const update_server::RecordedRequest& request : server.Record().All()) {
-    if (request.method == "GET" && request.path.starts_with("/files/") && request.path != "/files/update.xml") ++count;
+    if (request.method == "GET" && request.path.starts_with("/files/") && !request.path.starts_with("/files/update.xml"))
+      ++count;
   }
   server.Record().Clear();
   return count;
