@@ -153,31 +153,29 @@ TEST_F(Worker, AFailedCopyStopsTheInstallWithTheSystemsError) {
   ExpectWorkerLines("CopyFile file failed: " + std::to_string(EISDIR), 1);
 }
 
-TEST_F(Worker, ADownloadWithTheWrongDigestFails) {
+TEST_F(Worker, ADownloadWithAWrongDigestFailsAndInstallsNothing) {
   dir_.write("release/a.dll", "tampered");
-  const std::string items = list_item("a.dll", md5_hex("aaa"), "3", std::nullopt, server_.HttpBase() + "a.dll");
-  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
-  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
-  ASSERT_TRUE(worker_.StartUpdate());
-  worker_.update_thread_.join();
-  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
-  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
-  EXPECT_EQ(dir_.read("Games/L/update/a.dll"), "tampered");
-  EXPECT_FALSE(Exists("Games/L/a.dll"));
-}
-
-// As with a forged file made to collide with the genuine one's MD5.
-TEST_F(Worker, ADownloadWhoseMd5MatchesButNotItsSha256IsRefusedAndNeverInstalled) {
-  dir_.write("release/a.dll", "forged");
-  const std::string items = with_sha256(list_item("a.dll", md5_hex("forged"), "6", std::nullopt, server_.HttpBase() + "a.dll"),
-                                        sha256_hex("genuine"));
-  ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
-  worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
-  ASSERT_TRUE(worker_.StartUpdate());
-  worker_.update_thread_.join();
-  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
-  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
-  EXPECT_FALSE(Exists("Games/L/a.dll"));
+  const std::string url = server_.HttpBase() + "a.dll";
+  const struct {
+    const char* what;
+    std::string item;
+  } cases[] = {
+      {"another MD5", list_item("a.dll", md5_hex("genuine"), "8", std::nullopt, url)},
+      // As with a forged file made to collide with the genuine one's MD5.
+      {"the MD5, but another SHA-256",
+       with_sha256(list_item("a.dll", md5_hex("tampered"), "8", std::nullopt, url), sha256_hex("genuine"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+    worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, c.item));
+    ASSERT_TRUE(worker_.StartUpdate());
+    worker_.update_thread_.join();
+    EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+    EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
+    EXPECT_EQ(dir_.read("Games/L/update/a.dll"), "tampered");
+    EXPECT_FALSE(Exists("Games/L/a.dll"));
+  }
 }
 
 TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
