@@ -21,6 +21,8 @@
 #include "support/temp_dir.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/curl/http_helper.h"
+#include "tq_common/sha256.h"
+#include "tq_common/signature.h"
 #include "tq_common/string_helper.h"
 #include "tq_common/xmd5.h"
 #include "update_server.h"
@@ -126,6 +128,7 @@ TEST_F(MakeReleaseTest, TheEngineReadsEveryFileWithItsNameDigestSizeUrlAndTpFlag
     EXPECT_EQ(items[i].size, static_cast<std::int64_t>(bytes.size())) << expected[i].file;
     EXPECT_EQ(items[i].url, "https://cdn.example.invalid/v/1849/" + expected[i].url_path);
     EXPECT_EQ(items[i].tp, expected[i].tp) << expected[i].file;
+    EXPECT_EQ(items[i].sha256, sha256_hex(bytes)) << expected[i].file;
   }
   const std::string list = dir_.read("release/update.xml");
   EXPECT_TRUE(list.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << list;
@@ -245,6 +248,8 @@ TEST_F(MakeReleaseTest, RefusalsNameTheFileAndTheReasonAndChangeNothing) {
       {"a base URL without host", {}, {"--base-url", "https://"}, "not an http:// or https:// URL"},
       {"a base URL with a query", {}, {"--base-url", "http://h/get?file="}, "not an http:// or https:// URL"},
       {"a missing release folder", {}, {"--list", "update.xml", "--tp-dir", "tp"}, "missing: it is not a folder", "missing"},
+      {"a signing key that is no Ed25519 key", file("release/key.pem", "-----BEGIN PRIVATE KEY-----\n"), {"--sign-key", "release/key.pem"},
+       "release/key.pem: --sign-key: not an Ed25519 private key"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -270,6 +275,21 @@ TEST_F(MakeReleaseTest, RefusalsNameTheFileAndTheReasonAndChangeNothing) {
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(tree_of(d.path()), before) << c.what;
   }
+}
+
+TEST_F(MakeReleaseTest, ASignedListVerifiesWithThePrintedPublicKey) {
+  dir_.write("release/a.txt", "alpha");
+  const Outcome run = make_release({"--base-url", "https://cdn.example.invalid/", "--sign-key", LIST_SIGNING_KEY, Release()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const size_t key_at = run.out.find("(public key ");
+  ASSERT_NE(key_at, std::string::npos) << run.out;
+  const std::string public_key = run.out.substr(key_at + 12, 44);
+  const std::string list = dir_.read("release/update.xml");
+  EXPECT_TRUE(verify_ed25519(public_key, list, dir_.read("release/update.xml.sig")));
+  EXPECT_FALSE(verify_ed25519(public_key, list + " ", dir_.read("release/update.xml.sig")));
+  // The signature is no file of the release, even on a later run.
+  ASSERT_EQ(make_release({"--base-url", "https://cdn.example.invalid/", Release()}).status, 0);
+  EXPECT_EQ(ListedItems().size(), 1u);
 }
 
 TEST_F(MakeReleaseTest, UsageHelpAndIoFailures) {

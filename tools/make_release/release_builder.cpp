@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 constexpr char kProductPackage[] = "product.zip";
 constexpr char kThirdPartyPackage[] = "third_party.zip";
 
+// Where the list's detached signature goes: the list's name + ".sig".
+fs::path signature_of(const fs::path& list) { return fs::path(list.string() + ".sig"); }
+
 // A file of the release as it will be listed.
 struct PlannedFile {
   fs::path path;
@@ -104,7 +107,8 @@ std::vector<PlannedFile> plan_files(const ReleaseOptions& options, const std::ve
   for (const FolderEntry& entry : entries) {
     const bool packed =
         std::any_of(packages.begin(), packages.end(), [&](const PlannedPackage& p) { return entry.name == p.name; });
-    if (entry.is_directory || packed || release_dir / entry.name == list) continue;
+    const fs::path path = release_dir / entry.name;
+    if (entry.is_directory || packed || path == list || path == signature_of(list)) continue;
     if (entry.size == 0)
       refuse(entry.path, "it is empty; the launcher silently drops items of size 0, so it would never be installed");
     files.push_back(plan_file(entry.path, entry.name, tp_folder));
@@ -159,7 +163,7 @@ ReleaseResult make_release(const ReleaseOptions& options) {
   const std::string xml = update_list_xml(result.items);
   write_whole(list, xml, "cannot write the update list");
   if (signer) {
-    result.signature = fs::path(list.string() + ".sig");
+    result.signature = signature_of(list);
     result.public_key = signer->PublicKey();
     write_whole(result.signature, signer->Sign(xml) + "\n", "cannot write the list's signature");
   }

@@ -3,7 +3,7 @@
 // the update list the launcher reads (release_list.h), after packing product.zip and
 // third_party.zip into the folder when asked.
 //
-// Every regular file below the folder is one item, except the list itself: its name is its
+// Every regular file below the folder is one item, except the list and its signature: its name is its
 // path below the folder ("\" between folders), its URL the base URL and that path, each name
 // percent-encoded. Files below the TP folder (--tp-dir) are TP items named from that folder
 // on (the launcher places them below its TP directory), and third_party.zip at the top of the
