@@ -6,51 +6,15 @@
 #include <thread>
 #include <utility>
 
-#include "launcher_run.h"
+#include "launcher_window.h"
 #include "support/eventually.h"
 #include "window_capture.h"
-#include "x_server.h"
 
 namespace end_to_end {
 namespace {
 
 using harness::capture_window;
 using harness::request_close;
-
-class LauncherWindow : public LauncherRun {
- protected:
-  void SetUp() override {
-    if (!xvfb_.Started()) GTEST_SKIP() << "Xvfb is not installed: no X server for the window test";
-    LauncherRun::SetUp();
-    display_ = xvfb_.Display();
-    // The launcher falls back to no window when it cannot reach the display: let the server
-    // answer a client first.
-    ASSERT_TRUE(test_support::eventually([&] { return !Xdotool({"getdisplaygeometry"}).empty(); }));
-  }
-
-  // Runs xdotool on the test's display; its standard output.
-  std::string Xdotool(const std::vector<std::string>& args) const {
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    return harness::run_program(command, {"DISPLAY=" + display_});
-  }
-  // The id of the first window that xdotool's search `criteria` find, waiting up to half a
-  // minute for one; empty when none came.
-  std::string WindowFound(const std::vector<std::string>& criteria) const {
-    std::vector<std::string> search = {"search"};
-    search.insert(search.end(), criteria.begin(), criteria.end());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      const std::string ids = Xdotool(search);
-      if (!ids.empty() || std::chrono::steady_clock::now() > deadline) return ids.substr(0, ids.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  std::string FailureDialog() const { return WindowFound({"--name", "^update_failed_wnd$"}); }
-  std::string UpdateWindow() const { return WindowFound({"--class", "^VEXA_UPDATE_WND$"}); }
-
-  harness::Xvfb xvfb_;
-};
 
 TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndCancelStartsNothing) {
   Serve(R"({"upgrade": {"status": 500, "body": ""}})");  // result 5, after one retry

@@ -1,0 +1,117 @@
+// The fault matrix: the launcher executable updating from a service that misbehaves in one way at
+// a time. Whatever the fault, no torn file reaches the installation, and once the fault is gone
+// the next start completes the update.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "certificate_authority.h"
+#include "launcher_window.h"
+
+namespace end_to_end {
+namespace {
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the first run shows, as the launcher's rules define it for the fault.
+enum class Outcome {
+  kCompletes,      // the update completes despite the fault
+  kFailureDialog,  // the update fails: the failure dialog, nothing installed
+  kNoUpdate,       // the version service cannot be asked: the installed client starts as it is
+};
+
+struct Fault {
+  const char* name;
+  std::string faults;  // the service's fault table for the release files
+  Outcome outcome;
+  bool untrusted = false;  // the launcher trusts another authority than the service's
+  bool partial = false;    // a .part of the large file is left from an earlier run
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class LauncherFault : public LauncherWindow, public ::testing::WithParamInterface<Fault> {
+ protected:
+  // How the run ended: the launcher's exit, or the failure dialog it shows (its window id).
+  struct Ending {
+    std::optional<int> exit_code;
+    std::string dialog;
+  };
+  Ending WaitForEnding(pid_t launcher) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(launcher, &status, WNOHANG) == launcher) return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+      const std::string ids = Xdotool({"search", "--name", "^update_failed_wnd$"});
+      if (!ids.empty()) return {std::nullopt, ids.substr(0, ids.find('\n'))};
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+
+  const std::string big_ = std::string(2 << 20, 'b');
+  const std::vector<File> files_ = {{"bin\\a.txt", "new text"}, {"big.dat", big_}, kFullPackage};
+};
+
+TEST_P(LauncherFault, NoTornFileReachesTheInstallationAndTheNextStartCompletes) {
+  const Fault& fault = GetParam();
+  InstallStub("arcadelounge.exe");
+  dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\n");
+  dir_.write("inst/bin/a.txt", "old");
+  dir_.write("inst/big.dat", "old big");
+  Publish("files/copy_of_big.dat", big_);
+  if (fault.partial) dir_.write("inst/update/big.dat.part", big_.substr(0, 300000));
+  if (fault.untrusted) {
+    const auto other = update_server::CertificateAuthority::Create("another authority");
+    ASSERT_TRUE(other->WriteCertificateFile(Install("cacert.pem")));
+  }
+  Release(files_, fault.faults);
+
+  const pid_t launcher = StartLauncher();
+  const Ending ending = WaitForEnding(launcher);
+  if (fault.outcome == Outcome::kFailureDialog) {
+    ASSERT_FALSE(ending.dialog.empty()) << "no failure dialog";
+    Xdotool({"mousemove", "--window", ending.dialog, "92", "135", "click", "1"});  // cancel
+    EXPECT_EQ(WaitForExit(launcher), 0);
+  } else {
+    ASSERT_EQ(ending.exit_code, 0) << "the launcher did not end by itself";
+    EXPECT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
+  }
+  const bool installed = fault.outcome == Outcome::kCompletes;
+  // Each file is the old or the new one as a whole: nothing half installed.
+  EXPECT_TRUE(file_bytes(Install("big.dat")) == (installed ? big_ : "old big"));
+  EXPECT_EQ(file_bytes(Install("bin/a.txt")), installed ? "new text" : "old");
+
+  ASSERT_TRUE(server_.Authority()->WriteCertificateFile(Install("cacert.pem")));
+  Release(files_);
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_TRUE(file_bytes(Install("big.dat")) == big_);
+  EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
+  EXPECT_TRUE(test_support::eventually([&] { return !StartsOf("arcadelounge.exe").empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, LauncherFault,
+    // Redirects are not followed and a length the server does not state is not downloaded: both
+    // fail as the downloader's rules say. The worker starts each file afresh, so a server that
+    // ignores Range never meets a resume.
+    ::testing::Values(
+        Fault{"ConnectionDroppedMidFile", R"({"/files/big.dat": {"drop_after": 500000}})", Outcome::kFailureDialog},
+        Fault{"NoContentLength", R"({"/files/big.dat": {"omit_content_length": true}})", Outcome::kFailureDialog},
+        Fault{"RangeIgnored", R"({"/files/big.dat": {"ignore_range": true}})", Outcome::kCompletes, false, true},
+        Fault{"NotFound", R"({"/files/big.dat": {"status": 404}})", Outcome::kFailureDialog},
+        Fault{"ServerError", R"({"/files/big.dat": {"status": 500}})", Outcome::kFailureDialog},
+        Fault{"Redirect", R"({"/files/big.dat": {"redirect": "/files/copy_of_big.dat"}})", Outcome::kFailureDialog},
+        Fault{"StalledTransfer", R"({"/files/big.dat": {"stall_after": 100000, "stall_ms": 2000}})",
+              Outcome::kCompletes},
+        Fault{"WrongDigest", R"({"/files/big.dat": {"body": "wrong bytes"}})", Outcome::kFailureDialog},
+        Fault{"UntrustedCertificate", "{}", Outcome::kNoUpdate, true}),
+    [](const ::testing::TestParamInfo<Fault>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace end_to_end
