@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "launcher_run.h"
 #include "support/eventually.h"
+#include "tq_common/deployment_settings.h"
+#include "x_server.h"
 
 namespace end_to_end {
 namespace {
@@ -103,6 +106,33 @@ TEST_F(InterruptedUpdate, AKillDuringTheInstallLeavesNoTornFileAndTheNextStartCo
   EXPECT_TRUE(big == "old big" || big == files_[1].bytes) << big.size();
 
   ExpectCompletedByTheNextStart();
+}
+
+// A production installation: every line of its log enciphered, and no secret of the deployment
+// in it, neither as written nor once deciphered (the payload key, six digits, cannot be told
+// from other digits and is left out).
+TEST_F(LauncherRun, AProductionLogHoldsNoSecretAsWrittenOrDeciphered) {
+  InstallStub("arcadelounge.exe");
+  dir_.write("inst/client.ini", "[General]\r\nLaunchMode=0\r\n");  // the production hosts
+  EXPECT_EQ(RunLauncher(), 0);
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+
+  std::string written;
+  std::string deciphered;
+  for (const auto& file : std::filesystem::directory_iterator(Install("lg_log"))) {
+    written += file_bytes(file.path());
+    deciphered += harness::run_program({LOGDECODE, file.path().string()}, {});
+  }
+  ASSERT_FALSE(written.empty());
+  std::istringstream lines(written);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.find_first_not_of("0123456789ABCDEF-\r") == line.npos) << "a plain line: " << line;
+  EXPECT_NE(deciphered.find("LauncherCoreWrapper"), std::string::npos);  // the key deciphers it
+  for (const std::string_view secret : {deployment::kLogKey, deployment::kReportKey, deployment::kSignSalt,
+                                        deployment::kLaunchFlagWord}) {
+    EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(deciphered.find(secret), std::string::npos) << secret;
+  }
 }
 
 }  // namespace

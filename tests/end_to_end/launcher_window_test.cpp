@@ -46,7 +46,9 @@ TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
   const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR");
   const std::filesystem::path shot =
       (keep != nullptr ? keep : dir_.path()) / std::filesystem::path("e2e_failed_dialog.png");
-  EXPECT_EQ(capture_window(display_, std::stoul(dialog), shot), std::make_pair(328, 180));
+  // The dialog is found by its name as soon as it exists; it can be captured once it is shown.
+  EXPECT_TRUE(test_support::eventually(
+      [&] { return capture_window(display_, std::stoul(dialog), shot) == std::make_pair(328, 180); }));
 
   Release(files);                                                          // the file is served again
   Xdotool({"mousemove", "--window", dialog, "236", "135", "click", "1"});  // the retry button
