@@ -27,6 +27,7 @@
 #include "bench_row.h"
 #include "installation.h"
 #include "make_release/release_builder.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 #include "random_file.h"
 #include "support/temp_dir.h"
@@ -50,9 +51,19 @@ long peak_memory_of(std::uint32_t pid) {
   return 0;
 }
 
-bool is_launcher(std::uint32_t pid) {
-  const std::wstring name = fs::path(platform::process_image_path(pid).value_or(L"")).filename().wstring();
-  return name == L"arcadeloungelauncher.exe" || name == L"__update__.exe";
+// The largest VmHWM of the installation's launcher and update copy running now. Names are
+// matched first, so one look at /proc does (a full RunningPrograms() per sample would take CPU
+// from the launcher being measured).
+long launchers_peak_memory(const harness::Installation& install) {
+  const std::wstring prefix = platform::wide_path(install.Path()) + L"/";
+  long peak = 0;
+  for (const platform::ProcessEntry& entry :
+       platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
+    if (entry.exe_name != L"arcadeloungelauncher.exe" && entry.exe_name != L"__update__.exe") continue;
+    if (platform::process_image_path(entry.pid).value_or(L"").starts_with(prefix))
+      peak = std::max(peak, peak_memory_of(entry.pid));
+  }
+  return peak;
 }
 
 struct Launch {
@@ -72,10 +83,7 @@ Launch run_launcher(const harness::Installation& install, bool weigh) {
       launch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
       break;
     }
-    if (weigh) {
-      for (const std::uint32_t running : install.RunningPrograms())
-        if (is_launcher(running)) launch.peak_kib = std::max(launch.peak_kib, peak_memory_of(running));
-    }
+    if (weigh) launch.peak_kib = std::max(launch.peak_kib, launchers_peak_memory(install));
     std::this_thread::sleep_for(std::chrono::milliseconds(weigh ? 10 : 1));
   }
   harness::Installation::WaitForExit(pid, std::chrono::minutes(1));
