@@ -13,6 +13,8 @@
 // launcher starts the core client) and 200 TP files (a TP folder that holds files takes single
 // files, not third_party.zip), 30 % and 70 % of the size.
 // Usage: launcher_bench [release size in MiB, default 1024] [update runs, default 3]
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -71,22 +73,27 @@ struct Launch {
   long peak_kib = 0;    // the launchers' largest VmHWM, when weighed
 };
 
-// Starts the installation's launcher, waits for the core client's start and then for every
-// program of the installation to end.
+// Starts the installation's launcher, waits for the core client's start (or for every program
+// of the installation to end without one) and then for every program to end.
 Launch run_launcher(const harness::Installation& install, bool weigh) {
   const size_t starts_before = install.StartsOf("arcadelounge.exe").size();
   const auto start = Clock::now();
   const pid_t pid = install.Start();
   Launch launch;
-  while (pid != 0 && Clock::now() - start < std::chrono::minutes(10)) {
+  bool exited = pid == 0;
+  while (Clock::now() - start < std::chrono::minutes(10)) {
     if (install.StartsOf("arcadelounge.exe").size() > starts_before) {
       launch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
       break;
     }
+    if (!exited)
+      exited = ::waitpid(pid, nullptr, WNOHANG) == pid;
+    else if (install.RunningPrograms().empty())
+      break;  // everything ended, and no core client started
     if (weigh) launch.peak_kib = std::max(launch.peak_kib, launchers_peak_memory(install));
     std::this_thread::sleep_for(std::chrono::milliseconds(weigh ? 10 : 1));
   }
-  harness::Installation::WaitForExit(pid, std::chrono::minutes(1));
+  if (!exited) harness::Installation::WaitForExit(pid, std::chrono::minutes(1));
   for (int i = 0; i < 6000 && !install.RunningPrograms().empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return launch;
@@ -115,8 +122,9 @@ void serve(update_server::UpdateServer& server, const fs::path& dir, const std::
   server.SetConfig(std::move(*config));
 }
 
-// The start without an update, against one curl request of a small file from the same service.
-void start_row(update_server::UpdateServer& server, const fs::path& dir) {
+// The start without an update, against one curl request of a small file from the same service;
+// false when a start did not reach the core client.
+bool start_row(update_server::UpdateServer& server, const fs::path& dir) {
   serve(server, dir, R"({"upgrade": {"body": {"retData": {"version": 1848, "metaXml": "", "isUpdate": 0}}}})");
   std::ofstream(dir / "release" / "ping.txt") << "pong\n";
   const harness::Installation install = lay_out(dir / "start", server, true);
@@ -125,14 +133,18 @@ void start_row(update_server::UpdateServer& server, const fs::path& dir) {
   run_launcher(install, false);  // warm-up: page cache, log folder, branding
   std::vector<double> ours;
   std::vector<double> theirs;
+  bool started = true;
   for (int round = 0; round < 5; ++round) {
     ours.push_back(run_launcher(install, false).seconds);
+    started = started && ours.back() > 0;
     theirs.push_back(timed_run({"curl", "-s", "--fail", "-o", "/dev/null", "--cacert", ca, url}));
   }
   std::printf("start, no update    launcher %.1f ms   one curl HTTPS request %.1f ms\n", 1000 * median(ours),
               1000 * median(theirs));
   print_row("start to core client (no update) vs one curl HTTPS request", median(ours), median(theirs), "s",
             "ratio<=3");
+  if (!started) std::printf("a start did not reach the core client\n");
+  return started;
 }
 
 struct Release {
@@ -235,7 +247,7 @@ bool update_rows(update_server::UpdateServer& server, const fs::path& dir, size_
     const Launch launch = run_launcher(install, true);
     ours.push_back(launch.seconds);
     peak_kib = std::max(peak_kib, launch.peak_kib);
-    complete = complete && installed(install, release);
+    complete = complete && launch.seconds > 0 && installed(install, release);
     fs::remove_all(root);
 
     fs::remove_all(dir / "pipeline");
@@ -262,6 +274,6 @@ int main(int argc, char** argv) {
   update_server::UpdateServer server;
   if (!server.Start()) return 1;
   fs::create_directories(dir.path() / "release");
-  start_row(server, dir.path());
-  return update_rows(server, dir.path(), mib, runs) ? 0 : 1;
+  const bool started = start_row(server, dir.path());
+  return update_rows(server, dir.path(), mib, runs) && started ? 0 : 1;
 }
