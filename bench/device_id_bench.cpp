@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "timed_run.h"
 #include "tq_common/device/device_id.h"
 #include "tq_common/device/hardware_probe.h"
@@ -19,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The milliseconds of each of `runs` calls of f, sorted.
 template <typename F>
 std::vector<double> millis(int runs, F&& f) {
   std::vector<double> times;
@@ -29,11 +31,6 @@ std::vector<double> millis(int runs, F&& f) {
   }
   std::sort(times.begin(), times.end());
   return times;
-}
-
-double median(const std::vector<double>& sorted) {
-  const size_t n = sorted.size();
-  return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
 }  // namespace
@@ -65,5 +62,6 @@ int main(int argc, char** argv) {
   std::printf("four queries in a row     median %.1f ms\n", median(four));
   std::printf("spawn + wait /bin/true   median %.1f ms\n", median(bare));
   std::printf("identifier               %s (32 hex digits: %s)\n", id.c_str(), id.size() == 32 ? "yes" : "no");
+  print_row("get_device_id vs a bare process start", median(whole), median(bare), "ms", "-");
   return row_length == 0 ? 1 : 0;
 }

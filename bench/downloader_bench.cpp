@@ -1,5 +1,6 @@
 // CurlDownloader::DownloadFile against `curl -o` of the same URL from the local service over
-// loopback, HTTP and HTTPS, in one run; and the downloader's peak memory. The downloads run
+// loopback, HTTP and HTTPS, in one run (medians of three alternating runs); and the
+// downloader's peak memory. The downloads run
 // in a child program of their own (downloader_fetch), so the service's memory never counts
 // as the downloader's.
 // Usage: downloader_bench [size in MiB, default 1024]
@@ -7,30 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
+#include "random_file.h"
 #include "support/temp_dir.h"
 #include "timed_run.h"
 #include "update_server.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-void write_random_file(const fs::path& path, size_t mib) {
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937_64 rng(1848);
-  std::vector<std::uint64_t> block(1 << 17);
-  for (size_t i = 0; i < mib; ++i) {
-    for (auto& word : block) word = rng();
-    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -38,7 +25,7 @@ int main(int argc, char** argv) {
 
   test_support::TempDir dir;
   fs::create_directories(dir.path() / "release");
-  write_random_file(dir.path() / "release" / "big.bin", mib);
+  write_random_file(dir.path() / "release" / "big.bin", mib << 20);
   update_server::UpdateServer server;
   std::string error;
   auto config = update_server::ServerConfig::Parse("{}", dir.path(), error);  // serves dir/release
@@ -48,20 +35,24 @@ int main(int argc, char** argv) {
   server.Authority()->WriteCertificateFile(ca);
   const std::string target = (dir.path() / "big.out").string();
 
-  std::printf("file size %zu MiB over loopback, best of 3\n", mib);
+  std::printf("file size %zu MiB over loopback, median of 3\n", mib);
   for (const std::string& base : {server.HttpBase(), server.HttpsBase()}) {
     const std::string url = base + "big.bin";
-    double ours = 1e9;
-    double theirs = 1e9;
+    std::vector<double> ours;
+    std::vector<double> theirs;
     for (int round = 0; round < 3; ++round) {
       fs::remove(target);
-      ours = std::min(ours, timed_run({DOWNLOADER_FETCH, url, target, ca.string()}));
+      ours.push_back(timed_run({DOWNLOADER_FETCH, url, target, ca.string()}));
       fs::remove(target);
-      theirs = std::min(theirs, timed_run({"curl", "-s", "--fail", "-o", target, "--cacert", ca.string(), url}));
+      theirs.push_back(timed_run({"curl", "-s", "--fail", "-o", target, "--cacert", ca.string(), url}));
     }
+    const bool https = base.starts_with("https");
+    const double ours_rate = static_cast<double>(mib) / median(ours);
+    const double theirs_rate = static_cast<double>(mib) / median(theirs);
     std::printf("%-5s DownloadFile %6.0f MiB/s   curl -o %6.0f MiB/s   ratio %.2f (target >= 0.90)\n",
-                base.starts_with("https") ? "HTTPS" : "HTTP", static_cast<double>(mib) / ours,
-                static_cast<double>(mib) / theirs, theirs / ours);
+                https ? "HTTPS" : "HTTP", ours_rate, theirs_rate, ours_rate / theirs_rate);
+    print_row(https ? "download vs curl -o, HTTPS" : "download vs curl -o, HTTP", ours_rate, theirs_rate, "MiB/s",
+              "ratio>=0.9");
   }
   std::printf("one more HTTPS download, alone:\n");
   fs::remove(target);

@@ -13,26 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
+#include "random_file.h"
+#include "timed_run.h"
 #include "platform/file_system.h"
 #include "tq_common/file_helper.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void write_random_file(const std::filesystem::path& path, size_t mib) {
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937_64 rng(1848);
-  std::vector<std::uint64_t> block(1 << 17);  // 1 MiB
-  for (size_t i = 0; i < mib; ++i) {
-    for (auto& word : block) word = rng();
-    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
-  }
-}
 
 // Runs `tool` (md5sum, sha256sum) on the file; the digest it prints.
 std::string run_tool(const char* tool, const std::string& path) {
@@ -55,12 +45,6 @@ std::string run_tool(const char* tool, const std::string& path) {
   return out.substr(0, out.find(' '));
 }
 
-template <typename F>
-double seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -73,37 +57,37 @@ int main(int argc, char** argv) {
   const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
   const std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
   const auto path = dir / "file_digest_bench.bin";
-  write_random_file(path, mib);
+  write_random_file(path, mib << 20);
 
   std::wstring md5;
   std::optional<FileDigests> both;
   std::string md5sum;
   std::string sha256sum;
-  // Alternating runs, best of three each, so all see the same page-cache state.
-  double md5_s = 1e9;
-  double both_s = 1e9;
-  double md5sum_s = 1e9;
-  double sha256sum_s = 1e9;
+  // Alternating runs, so all see the same page-cache state.
+  std::vector<double> md5_s, both_s, md5sum_s, sha256sum_s;
   const std::wstring wide = platform::wide_path(path);
-  for (int round = 0; round < 3; ++round) {
-    md5_s = std::min(md5_s, seconds([&] { md5 = file_md5(wide); }));
-    both_s = std::min(both_s, seconds([&] { both = file_digests(wide); }));
-    md5sum_s = std::min(md5sum_s, seconds([&] { md5sum = run_tool("md5sum", path.string()); }));
-    sha256sum_s = std::min(sha256sum_s, seconds([&] { sha256sum = run_tool("sha256sum", path.string()); }));
+  for (int round = 0; round < 5; ++round) {
+    md5_s.push_back(timed_call([&] { md5 = file_md5(wide); }));
+    both_s.push_back(timed_call([&] { both = file_digests(wide); }));
+    md5sum_s.push_back(timed_call([&] { md5sum = run_tool("md5sum", path.string()); }));
+    sha256sum_s.push_back(timed_call([&] { sha256sum = run_tool("sha256sum", path.string()); }));
   }
   std::filesystem::remove(path);
 
   const bool same = std::string(md5.begin(), md5.end()) == upper(md5sum) && both && both->md5 == md5 &&
                     both->sha256 == sha256sum;
-  const double slower_s = std::max(md5sum_s, sha256sum_s);
+  const double ours = median(md5_s);
+  const double peer = median(md5sum_s);
+  const double slower_s = std::max(peer, median(sha256sum_s));
   const auto rate = [&](double s) { return static_cast<double>(mib) / s; };
   std::printf("file size              %zu MiB\n", mib);
-  std::printf("file_md5               %.0f MiB/s\n", rate(md5_s));
-  std::printf("md5sum                 %.0f MiB/s\n", rate(md5sum_s));
-  std::printf("ratio                  %.2f (target >= 0.90)\n", md5sum_s / md5_s);
-  std::printf("file_digests (both)    %.0f MiB/s\n", rate(both_s));
-  std::printf("sha256sum              %.0f MiB/s\n", rate(sha256sum_s));
-  std::printf("time ratio             %.2f of the slower tool alone (target <= 1.00)\n", both_s / slower_s);
+  std::printf("file_md5               %.0f MiB/s\n", rate(ours));
+  std::printf("md5sum                 %.0f MiB/s\n", rate(peer));
+  std::printf("ratio                  %.2f (target >= 0.90)\n", peer / ours);
+  std::printf("file_digests (both)    %.0f MiB/s\n", rate(median(both_s)));
+  std::printf("sha256sum              %.0f MiB/s\n", rate(median(sha256sum_s)));
+  std::printf("time ratio             %.2f of the slower tool alone (target <= 1.00)\n", median(both_s) / slower_s);
+  print_row("file_md5 vs md5sum", rate(ours), rate(peer), "MiB/s", "ratio>=0.9");
   std::printf("digests agree          %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

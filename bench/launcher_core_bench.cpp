@@ -1,7 +1,9 @@
 // The update list at full scale: parse, filter and size a list of many items against an
 // installation that holds every file, with the time split between parsing and MD5, and the
-// MD5 throughput of the size step against md5sum over the same files in the same run.
-// Usage: launcher_core_bench [installed MiB, default 2048] [items, default 20000] [directory,
+// MD5 throughput of the size step against md5sum over the same files in the same run; then the
+// installed-files check once more right after (what a digest cache would spare). Medians of three
+// alternating runs; each first check starts without a cache (the config folder holds nothing but
+// config.ini). Usage: launcher_core_bench [installed MiB, default 2048] [items, default 20000] [directory,
 // default the temp dir]. One item in ten is listed with another MD5, so it stays to download.
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
+#include "timed_run.h"
 #include "launcher_core/drive_root.h"
 #include "launcher_core/launcher_core.h"
 #include "platform/file_system.h"
@@ -36,12 +40,6 @@ class BenchEngine : public LauncherCoreWrapper {
   using LauncherCoreWrapper::need_bytes_;
 };
 
-template <typename F>
-double seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Writes `count` files of `size` random bytes below `exe_dir` and returns the update list
 // that names them, every tenth with an MD5 that does not match, and the full package.
@@ -86,6 +84,14 @@ void run_md5sum(const std::vector<std::string>& paths) {
   }
 }
 
+// Leaves nothing but config.ini in the installation's config folder, so no digest cache helps
+// the next check.
+void forget_checks(const fs::path& exe_dir) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(exe_dir / "config", error))
+    if (entry.path().filename() != "config.ini") fs::remove_all(entry.path(), error);
+}
+
 struct Split {
   double parse = 0;
   double filter = 0;
@@ -98,16 +104,16 @@ struct Split {
 Split run_engine(BenchEngine& engine, const std::string& xml) {
   Split split;
   engine.ResetUpdate();
-  split.parse = seconds([&] {
+  split.parse = timed_call([&] {
     engine.FormatUpdateList(xml, "ZipFiles");
     engine.FormatUpdateList(xml, "Product");
   });
-  split.filter = seconds([&] {
+  split.filter = timed_call([&] {
     engine.RemoveStrayThirdPartyFiles();
     engine.FilterThirdPartyPackage();
     engine.FilterProductPackage();
   });
-  split.size = seconds([&] { split.result = engine.ComputeUpdateSize(); });
+  split.size = timed_call([&] { split.result = engine.ComputeUpdateSize(); });
   split.left = engine.items_.size();
   return split;
 }
@@ -132,34 +138,34 @@ int main(int argc, char** argv) {
       R"({"version":1848,"third_party_path":")" + (dir / "TP").string() + R"(","vxlauncer_exe":"launcher"})";
   if (!engine.InitSettings(settings, platform::wide_path(exe_dir))) return 1;
 
-  // Alternating runs, best of three each, so both see the same page-cache state.
-  Split best{1e9, 1e9, 1e9, 0, 0};
-  double whole = 1e9;
-  double md5sum = 1e9;
+  // Alternating runs, so all see the same page-cache state.
+  std::vector<double> parse, filter, first, second, md5sum;
+  Split split;
   for (int round = 0; round < 3; ++round) {
-    const Split split = run_engine(engine, xml);
-    best = {std::min(best.parse, split.parse), std::min(best.filter, split.filter), std::min(best.size, split.size),
-            split.result, split.left};
-    engine.ResetUpdate();
-    whole = std::min(whole, seconds([&] { engine.ParseUpdateList(xml); }));
-    md5sum = std::min(md5sum, seconds([&] { run_md5sum(paths); }));
+    forget_checks(exe_dir);
+    split = run_engine(engine, xml);
+    parse.push_back(split.parse);
+    filter.push_back(split.filter);
+    first.push_back(split.size);
+    second.push_back(run_engine(engine, xml).size);
+    md5sum.push_back(timed_call([&] { run_md5sum(paths); }));
   }
   fs::remove_all(dir);
 
   const double installed_mib = static_cast<double>(size * count) / (1024 * 1024);
+  const double steps = median(parse) + median(filter) + median(first);
   std::printf("items             %zu of %zu bytes (%.0f MiB installed, list %.1f MiB)\n", count, size, installed_mib,
               static_cast<double>(xml.size()) / (1024 * 1024));
-  std::printf("result            %d, %zu items left to download\n", best.result, best.left);
-  std::printf("parse             %.1f ms\n", 1000 * best.parse);
-  std::printf("filters           %.1f ms\n", 1000 * best.filter);
-  std::printf("size (MD5)        %.1f ms\n", 1000 * best.size);
-  const double steps = best.parse + best.filter + best.size;
-  std::printf("split             parse %.1f %%, filters %.1f %%, MD5 %.1f %%\n", 100 * best.parse / steps,
-              100 * best.filter / steps, 100 * best.size / steps);
-  std::printf("ParseUpdateList   %.1f ms in one call\n", 1000 * whole);
-  std::printf("MD5 in the engine %.0f MiB/s\n", installed_mib / best.size);
-  std::printf("md5sum            %.0f MiB/s\n", installed_mib / md5sum);
-  std::printf("ratio             %.2f\n", md5sum / best.size);
+  std::printf("result            %d, %zu items left to download\n", split.result, split.left);
+  std::printf("parse             %.1f ms\n", 1000 * median(parse));
+  std::printf("filters           %.1f ms\n", 1000 * median(filter));
+  std::printf("size (MD5)        %.1f ms, right after %.1f ms\n", 1000 * median(first), 1000 * median(second));
+  std::printf("split             parse %.1f %%, filters %.1f %%, MD5 %.1f %%\n", 100 * median(parse) / steps,
+              100 * median(filter) / steps, 100 * median(first) / steps);
+  std::printf("MD5 in the engine %.0f MiB/s\n", installed_mib / median(first));
+  std::printf("md5sum            %.0f MiB/s\n", installed_mib / median(md5sum));
+  print_row("installed-files check, first", median(first), median(md5sum), "s", "ratio<=0.6");
+  print_row("installed-files check, second", median(second), median(md5sum), "s", "ratio<=0.02");
   // Every tenth file stays to download.
-  return best.result == 3 && best.left == (count + 9) / 10 ? 0 : 1;
+  return split.result == 3 && split.left == (count + 9) / 10 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench_row.h"
 #include "ui/backend/headless_backend.h"
 #include "ui/backend/x11_backend.h"
 #include "ui/controls/rich_edit.h"
@@ -44,7 +45,8 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void animation_cpu(int seconds, const char* where) {
+// The share of one core the window used, in per cent.
+double animation_cpu(int seconds, const char* where) {
   BenchWindow window;
   if (!window.Create(nullptr, L"bench")) std::exit(1);
   static_cast<ui::TabLayout*>(window.GetPaintManager().FindControl(L"MainTab"))->SelectItem(1);
@@ -71,6 +73,7 @@ void animation_cpu(int seconds, const char* where) {
   running = false;
   std::printf("launch page, %d s of animation %-8s %.2f %% of one core (%.3f s CPU in %.2f s)\n", seconds, where,
               100.0 * cpu / wall, cpu, wall);
+  return 100.0 * cpu / wall;
 }
 
 void full_frame(int dpi, int frames) {
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
   ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
   full_frame(96, frames);
   full_frame(192, frames);
-  animation_cpu(seconds, "headless");
+  print_row("window CPU, animating during a download", animation_cpu(seconds, "headless"), -1, "% of a core",
+            "ours<=2");
   if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
     auto x11 = ui::X11Backend::Open(display);
     if (!x11) return 1;
