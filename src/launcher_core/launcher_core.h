@@ -200,11 +200,14 @@ class LauncherCoreWrapper {
   bool FilterProductPackage();
   // Drops the items whose installed file is current (IsCurrent), adds the sizes of the others
   // to need_bytes_, and writes "CustomModulePath" of [General]: "1" when the list held a TP
-  // item, else "0". 3 when bytes remain to download, else 0.
+  // item, else "0". 3 when bytes remain to download, else 0. The installed files are digested
+  // on every core, and only those that the digest cache (config/digest_cache, see
+  // installed_files_check.h) cannot vouch for are read; one INFO line tells how many.
   int ComputeUpdateSize();
-  // True when the installed file of the item has the listed digests (the MD5 ignoring case and
-  // the SHA-256 when the item carries one), or another MD5 that its [hot_update] entry names.
-  bool IsCurrent(const UpdateItem& item) const;
+  // True when `local`, the digests of the item's installed file (nothing: it cannot be read),
+  // are the listed ones (the MD5 ignoring case and the SHA-256 when the item carries one), or
+  // hold another MD5 that the item's [hot_update] entry names.
+  bool IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local) const;
 
   // The update worker.
 
@@ -248,6 +251,9 @@ class LauncherCoreWrapper {
   // Test seam: the volume and free space of an existing folder (platform::disk_space); nothing
   // when they cannot be read. Called on the worker thread.
   virtual std::optional<platform::DiskSpace> QueryDiskSpace(const std::wstring& folder) const;
+  // Test seam: reads the digests of the item's installed file (item_file_digests of its
+  // local_path) for ComputeUpdateSize. Called on several threads at once.
+  virtual std::optional<FileDigests> ReadInstalledDigests(const UpdateItem& item) const;
 
   std::vector<UpdateItem> items_;
   std::int32_t version_ = 0;
@@ -259,6 +265,7 @@ class LauncherCoreWrapper {
   std::wstring exe_dir_;
   std::wstring update_dir_;  // ends with a separator
   std::wstring config_ini_;
+  std::wstring digest_cache_;  // beside config_ini_
   std::string xml_url_;
   std::int64_t need_bytes_ = 0;
   std::int64_t done_bytes_ = 0;
