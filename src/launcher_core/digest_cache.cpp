@@ -10,7 +10,7 @@
 
 namespace {
 
-using Clock = std::chrono::system_clock;
+using Clock = DigestCache::Clock;
 
 // The first word of the file and the format of what follows it; a change of the format
 // changes the number, so an older launcher's cache reads as none.

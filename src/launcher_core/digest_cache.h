@@ -30,6 +30,7 @@
 
 class DigestCache {
  public:
+  using Clock = std::chrono::system_clock;
   struct Entry {
     platform::FileStat stat;
     FileDigests digests;  // upper-case MD5; SHA-256 in lower case, empty when it was not computed
@@ -39,7 +40,7 @@ class DigestCache {
   static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
 
   // An empty cache whose entries will count as written at `written_at`.
-  explicit DigestCache(std::chrono::system_clock::time_point written_at);
+  explicit DigestCache(Clock::time_point written_at);
 
   // The cache in `file`, written by the launcher `version`; empty (written at the epoch) when
   // the file cannot serve, as above.
@@ -57,9 +58,9 @@ class DigestCache {
                           std::chrono::nanoseconds margin) const;
 
   size_t size() const { return entries_.size(); }
-  std::chrono::system_clock::time_point written_at() const { return written_at_; }
+  Clock::time_point written_at() const { return written_at_; }
 
  private:
-  std::chrono::system_clock::time_point written_at_;
+  Clock::time_point written_at_;
   std::unordered_map<std::wstring, Entry> entries_;
 };

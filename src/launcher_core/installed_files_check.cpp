@@ -51,13 +51,30 @@ struct FileSeen {
   std::optional<platform::FileStat> stat;
   std::optional<FileDigests> digests;
   bool read = false;
+
+  bool remembered() const { return stat && digests; }
 };
+
+// Replaces the cache file with what the check saw, unless the cache vouched for every file
+// it holds and only for those: then the file on disk is still true, and a check that changed
+// nothing writes nothing.
+void save_when_changed(const std::vector<UpdateItem>& items, const std::vector<FileSeen>& seen,
+                       const DigestCache& before, const DigestCache::Clock::time_point began,
+                       const std::wstring& cache_file, std::int32_t version) {
+  const auto renewed = [](const FileSeen& file) { return file.remembered() && file.read; };
+  const auto entries = std::count_if(seen.begin(), seen.end(), [](const FileSeen& file) { return file.remembered(); });
+  if (std::none_of(seen.begin(), seen.end(), renewed) && static_cast<size_t>(entries) == before.size()) return;
+  DigestCache next(began);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (seen[i].remembered()) next.Remember(items[i].local_path, {*seen[i].stat, *seen[i].digests});
+  next.Save(cache_file, version);
+}
 
 }  // namespace
 
 InstalledFilesCheck check_installed_files(const std::vector<UpdateItem>& items, const std::wstring& cache_file,
                                           std::int32_t version, const InstalledDigestReader& read) {
-  const auto began = std::chrono::system_clock::now();
+  const auto began = DigestCache::Clock::now();
   const std::chrono::nanoseconds margin = wait_settings().digest_cache_margin;
   const DigestCache cache = DigestCache::Load(cache_file, version);
   std::vector<FileSeen> seen(items.size());
@@ -70,21 +87,12 @@ InstalledFilesCheck check_installed_files(const std::vector<UpdateItem>& items, 
     file.read = known == nullptr;
     file.digests = known != nullptr ? std::optional(*known) : read(item);
   });
+  save_when_changed(items, seen, cache, began, cache_file, version);
 
   InstalledFilesCheck check;
-  DigestCache next(began);
-  bool renewed = false;
-  for (size_t i = 0; i < items.size(); ++i) {
-    FileSeen& file = seen[i];
-    if (file.read) ++check.files_read;
-    if (file.stat && file.digests) {
-      next.Remember(items[i].local_path, {*file.stat, *file.digests});
-      renewed = renewed || file.read;
-    }
+  for (FileSeen& file : seen) {
+    check.files_read += file.read ? 1 : 0;
     check.digests.push_back(std::move(file.digests));
   }
-  // Holding the same entries, the cache on disk is still true: a check that changed nothing
-  // writes nothing.
-  if (renewed || next.size() != cache.size()) next.Save(cache_file, version);
   return check;
 }
