@@ -16,6 +16,8 @@ using Clock = DigestCache::Clock;
 // changes the number, so an older launcher's cache reads as none.
 constexpr std::string_view kMagic = "vexa-digest-cache";
 constexpr int kFormat = 1;
+// The bytes of the shortest entry line: one-digit numbers, an MD5, no SHA-256, a one-byte path.
+constexpr size_t kShortestEntry = 4 * 2 + 33 + 2 + 2 + 2;
 
 std::int64_t nanoseconds_of(Clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -91,8 +93,11 @@ std::optional<std::pair<std::wstring, DigestCache::Entry>> read_entry(FieldReade
   return std::pair(utf8_to_wide(*path), std::move(entry));
 }
 
-// The cache in `text`, or nothing when any part of it is wrong or it is another version's.
-std::optional<DigestCache> parse(std::string_view text, std::int32_t version) {
+}  // namespace
+
+DigestCache::DigestCache(Clock::time_point written_at) : written_at_(written_at) {}
+
+std::optional<DigestCache> DigestCache::Parse(std::string_view text, std::int32_t version) {
   FieldReader in(text);
   const auto magic = in.Word(' ');
   const auto format = in.Number<int>(' ');
@@ -102,24 +107,22 @@ std::optional<DigestCache> parse(std::string_view text, std::int32_t version) {
   if (magic != kMagic || format != kFormat || written_by != version || !written_at || *written_at < 0 || !count)
     return std::nullopt;
   DigestCache cache(time_of(*written_at));
+  // The count is outside input too: no more room than the text could fill is taken for it.
+  cache.entries_.reserve(static_cast<size_t>(std::min<std::uint64_t>(*count, text.size() / kShortestEntry)));
   std::uint64_t read = 0;
   for (; !in.AtEnd(); ++read) {
     auto entry = read_entry(in);
     if (!entry) return std::nullopt;
-    cache.Remember(entry->first, entry->second);
+    cache.entries_.insert_or_assign(std::move(entry->first), std::move(entry->second));
   }
   if (read != *count) return std::nullopt;
   return cache;
 }
 
-}  // namespace
-
-DigestCache::DigestCache(Clock::time_point written_at) : written_at_(written_at) {}
-
 DigestCache DigestCache::Load(const std::wstring& file, std::int32_t version) {
   const std::optional<std::uint64_t> bytes = platform::file_size(file);
   if (!bytes || *bytes > kMaxFileBytes) return DigestCache(Clock::time_point{});
-  return parse(read_file(file), version).value_or(DigestCache(Clock::time_point{}));
+  return Parse(read_file(file), version).value_or(DigestCache(Clock::time_point{}));
 }
 
 bool DigestCache::Save(const std::wstring& file, std::int32_t version) const {

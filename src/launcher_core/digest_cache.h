@@ -22,7 +22,9 @@
 // Find is const and may be called from several threads at once; Remember and Save are not.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/file_system.h"
@@ -61,6 +63,9 @@ class DigestCache {
   Clock::time_point written_at() const { return written_at_; }
 
  private:
+  // The cache in `text`, or nothing when any part of it is wrong or it is another version's.
+  static std::optional<DigestCache> Parse(std::string_view text, std::int32_t version);
+
   Clock::time_point written_at_;
   std::unordered_map<std::wstring, Entry> entries_;
 };
