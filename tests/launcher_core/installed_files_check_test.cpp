@@ -1,6 +1,8 @@
 // The check of installed files in a temp installation: the same answer as reading every file
 // in order, and the digest cache that spares the reads of files that have not changed, but
 // never vouches for one that may have.
+#include <stdexcept>
+
 #include "engine_fixture.h"
 #include "launcher_core/digest_cache.h"
 #include "tq_common/sha256.h"
@@ -297,6 +299,27 @@ TEST_F(InstalledFilesTest, TheCacheIsReplacedWholeAndHoldsOnlyFilesThatExist) {
     config_files.push_back(entry.path().filename().string());
   std::sort(config_files.begin(), config_files.end());
   EXPECT_EQ(config_files, (std::vector<std::string>{"config.ini", "digest_cache"}));
+}
+
+// The engine whose reading of one installed file throws, as an allocation can.
+class ThrowingEngine : public engine_test::TestEngine {
+ public:
+  std::wstring fails;
+  std::optional<FileDigests> ReadInstalledDigests(const UpdateItem& item) const override {
+    if (item.local_path == fails) throw std::runtime_error("no memory left");
+    return TestEngine::ReadInstalledDigests(item);
+  }
+};
+
+TEST_F(InstalledFilesTest, AnExceptionOnAnyThreadReachesTheCaller) {
+  // The list's handling turns it into result 9 (InitUpdateList); the pool must hand it over
+  // rather than end the process.
+  ThrowingEngine engine;
+  ASSERT_TRUE(engine.InitSettings(Settings(false), ExeDir()));
+  const MixedList list = InstallMixedList();
+  engine.fails = Path("bin/f31.dll");
+  EXPECT_EQ(engine.FormatUpdateList(update_list(std::nullopt, list.product), "Product"), 0);
+  EXPECT_THROW(engine.ComputeUpdateSize(), std::runtime_error);
 }
 
 TEST(DigestCache, KeepsEveryPathAndDigestAsWritten) {
