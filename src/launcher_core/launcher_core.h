@@ -10,10 +10,11 @@
 // rest of the process and creates the update and config directories; then any number of update
 // attempts follow, each beginning with ResetUpdate (CheckUpdate runs it itself).
 //
-// Threads: everything here runs on the main thread. A worker thread, once there is one, only
-// reads the settings and the list and writes done_bytes_, error_desc_ and (through
-// OnUpdateStatus) status_; ResetUpdate joins it before clearing anything, and no lock guards
-// the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
+// Threads: everything here runs on the main thread. ComputeUpdateSize lends the reading of
+// installed files (ReadInstalledDigests) to helper threads that it joins before it returns. A
+// worker thread, once there is one, only reads the settings and the list and writes
+// done_bytes_, error_desc_ and (through OnUpdateStatus) status_; ResetUpdate joins it before
+// clearing anything, and no lock guards the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
 // holds until the worker has ended, so the wait never lasts a whole file: the destructor asks a
 // worker that still runs to stop and joins it (the owner must have let it end before).
 //
