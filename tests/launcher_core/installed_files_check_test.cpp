@@ -38,10 +38,12 @@ class InstalledFilesTest : public EngineTest {
     const std::optional<platform::FileStat> stat = platform::file_stat(path);
     ASSERT_TRUE(stat);
     const std::wstring probe = dir_.write("clock_probe", "");
-    for (;;) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < give_up) {
       ASSERT_TRUE(platform::set_file_permissions(probe, 0644));
       if (platform::file_stat(probe)->changed_ns > stat->changed_ns) return;
     }
+    FAIL() << "the file system's clock never passed the file's change time";
   }
 
   // A fresh attempt with `product` as the list's "Product" section: the names left to fetch.
