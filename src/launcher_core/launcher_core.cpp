@@ -56,6 +56,7 @@ bool LauncherCoreWrapper::InitSettings(const std::string& settings, const std::w
   update_dir_ = join_path(join_path(exe_dir_, L"update"), L"");
   const std::wstring config_dir = join_path(exe_dir_, L"config");
   config_ini_ = join_path(config_dir, L"config.ini");
+  digest_cache_ = join_path(config_dir, L"digest_cache");
   platform::create_directories(config_dir);
   update_exe_path_ = join_path(exe_dir_, L"__update__.exe");
   self_path_ = join_path(exe_dir_, get_file_name(get_module_path()));

@@ -10,10 +10,11 @@
 // rest of the process and creates the update and config directories; then any number of update
 // attempts follow, each beginning with ResetUpdate (CheckUpdate runs it itself).
 //
-// Threads: everything here runs on the main thread. A worker thread, once there is one, only
-// reads the settings and the list and writes done_bytes_, error_desc_ and (through
-// OnUpdateStatus) status_; ResetUpdate joins it before clearing anything, and no lock guards
-// the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
+// Threads: everything here runs on the main thread. ComputeUpdateSize lends the reading of
+// installed files (ReadInstalledDigests) to helper threads that it joins before it returns. A
+// worker thread, once there is one, only reads the settings and the list and writes
+// done_bytes_, error_desc_ and (through OnUpdateStatus) status_; ResetUpdate joins it before
+// clearing anything, and no lock guards the fields. A stop request (ResetUpdate, the destructor) reaches the transfer under way and
 // holds until the worker has ended, so the wait never lasts a whole file: the destructor asks a
 // worker that still runs to stop and joins it (the owner must have let it end before).
 //
@@ -200,11 +201,14 @@ class LauncherCoreWrapper {
   bool FilterProductPackage();
   // Drops the items whose installed file is current (IsCurrent), adds the sizes of the others
   // to need_bytes_, and writes "CustomModulePath" of [General]: "1" when the list held a TP
-  // item, else "0". 3 when bytes remain to download, else 0.
+  // item, else "0". 3 when bytes remain to download, else 0. The installed files are digested
+  // on every core, and only those that the digest cache (config/digest_cache, see
+  // installed_files_check.h) cannot vouch for are read; one INFO line tells how many.
   int ComputeUpdateSize();
-  // True when the installed file of the item has the listed digests (the MD5 ignoring case and
-  // the SHA-256 when the item carries one), or another MD5 that its [hot_update] entry names.
-  bool IsCurrent(const UpdateItem& item) const;
+  // True when `local`, the digests of the item's installed file (nothing: it cannot be read),
+  // are the listed ones (the MD5 ignoring case and the SHA-256 when the item carries one), or
+  // hold another MD5 that the item's [hot_update] entry names.
+  bool IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local) const;
 
   // The update worker.
 
@@ -248,6 +252,9 @@ class LauncherCoreWrapper {
   // Test seam: the volume and free space of an existing folder (platform::disk_space); nothing
   // when they cannot be read. Called on the worker thread.
   virtual std::optional<platform::DiskSpace> QueryDiskSpace(const std::wstring& folder) const;
+  // Test seam: reads the digests of the item's installed file (item_file_digests of its
+  // local_path) for ComputeUpdateSize. Called on several threads at once.
+  virtual std::optional<FileDigests> ReadInstalledDigests(const UpdateItem& item) const;
 
   std::vector<UpdateItem> items_;
   std::int32_t version_ = 0;
@@ -259,6 +266,7 @@ class LauncherCoreWrapper {
   std::wstring exe_dir_;
   std::wstring update_dir_;  // ends with a separator
   std::wstring config_ini_;
+  std::wstring digest_cache_;  // beside config_ini_
   std::string xml_url_;
   std::int64_t need_bytes_ = 0;
   std::int64_t done_bytes_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "launcher_core/drive_root.h"
+#include "launcher_core/installed_files_check.h"
 #include "launcher_core/launcher_core.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
@@ -96,8 +97,11 @@ bool LauncherCoreWrapper::FilterProductPackage() {
   return present;
 }
 
-bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item) const {
-  const std::optional<FileDigests> local = item_file_digests(item, item.local_path);
+std::optional<FileDigests> LauncherCoreWrapper::ReadInstalledDigests(const UpdateItem& item) const {
+  return item_file_digests(item, item.local_path);
+}
+
+bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local) const {
   if (!local) return false;
   // A file with the listed MD5 but another SHA-256 is no hot update either: it stays to be replaced.
   if (equals_ignoring_case(local->md5, item.md5)) return is_item_file(item, *local);
@@ -105,11 +109,15 @@ bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item) const {
 }
 
 int LauncherCoreWrapper::ComputeUpdateSize() {
+  const InstalledFilesCheck check = check_installed_files(
+      items_, digest_cache_, version_, [this](const UpdateItem& item) { return ReadInstalledDigests(item); });
+  LOG_WRITE(log_level::kInfo, "checked %zu installed files, read %zu", items_.size(), check.files_read);
   bool has_tp = false;
   std::vector<UpdateItem> kept;
-  for (UpdateItem& item : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    UpdateItem& item = items_[i];
     has_tp = has_tp || item.tp == 1;
-    if (IsCurrent(item)) continue;
+    if (IsCurrent(item, check.digests[i])) continue;
     need_bytes_ = add_sizes(need_bytes_, item.size);
     kept.push_back(std::move(item));
   }

@@ -44,6 +44,23 @@ void delete_file_when_free(std::wstring_view path);
 bool rename_file(std::wstring_view from, std::wstring_view to);
 std::optional<std::uint64_t> file_size(std::wstring_view path);
 
+// What tells one version of a file from another without reading it. Writing the file changes
+// its modification time, and any change to it at all (contents, attributes, a time set by
+// hand) changes its change time, which no program can set; replacing the file by another one
+// changes its inode. Times are nanoseconds since the Unix epoch, as fine as the file system
+// keeps them (POSIX st_mtim / st_ctim / st_ino; on Windows LastWriteTime, ChangeTime and the
+// file index).
+struct FileStat {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileStat&) const = default;
+};
+// The stat of a regular file (links followed); nothing for a missing path or anything that is
+// no regular file.
+std::optional<FileStat> file_stat(std::wstring_view path);
+
 // The permission bits of a file, in POSIX form (0755, ...); Windows keeps only the owner's
 // write bit, as the read-only attribute.
 std::optional<unsigned> file_permissions(std::wstring_view path);

@@ -11,6 +11,9 @@ struct WaitSettings {
   int client_exit_polls = 10;                          // checks before the update goes on anyway
   std::chrono::milliseconds hardware_query_limit{1000};
   std::chrono::milliseconds report_spacing{100};  // between two queued reports
+  // How long before a cached digest was written its file must have last changed for the cache
+  // to vouch for it (digest_cache.h); tests that look again at once set it to 0.
+  std::chrono::milliseconds digest_cache_margin{2000};
 };
 
 const WaitSettings& wait_settings();

@@ -1,12 +1,14 @@
 #pragma once
-// What the update engine's tests share: the engine with its state in reach, a temp
-// installation (the executable's directory Games/L inside the test's directory, which also
-// stands in for the drive root), a plain log to read back, no real retry pause, and the local
-// update service as the version service.
+// What the update engine's tests share: the engine with its state in reach (and a count of
+// the installed files it reads), a temp installation (the executable's directory Games/L
+// inside the test's directory, which also stands in for the drive root), a plain log to read
+// back, no real retry pause, and the local update service as the version service.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,6 +58,27 @@ class TestEngine : public LauncherCoreWrapper {
   using LauncherCoreWrapper::version_;
   using LauncherCoreWrapper::xml_url_;
 
+  using LauncherCoreWrapper::digest_cache_;
+
+  // Counts the installed files that the check reads, by path.
+  std::optional<FileDigests> ReadInstalledDigests(const UpdateItem& item) const override {
+    {
+      const std::lock_guard lock(reads_mutex_);
+      ++reads_[item.local_path];
+    }
+    return LauncherCoreWrapper::ReadInstalledDigests(item);
+  }
+  // The installed files read since the last call, and how often each.
+  std::map<std::wstring, int> TakeReads() {
+    const std::lock_guard lock(reads_mutex_);
+    return std::exchange(reads_, {});
+  }
+  size_t TakeReadCount() {
+    size_t count = 0;
+    for (const auto& [path, times] : TakeReads()) count += static_cast<size_t>(times);
+    return count;
+  }
+
   // The names left in the list when the hook after the filters ran.
   std::optional<std::vector<std::wstring>> names_after_filters;
   void OnUpdateListFiltered() override { names_after_filters = Names(); }
@@ -69,6 +92,10 @@ class TestEngine : public LauncherCoreWrapper {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const UpdateItem& i) { return i.name == name; });
     return it == items_.end() ? nullptr : &*it;
   }
+
+ private:
+  mutable std::mutex reads_mutex_;
+  mutable std::map<std::wstring, int> reads_;
 };
 
 // One <F> element of an update list; `tp` and `url` are left out when nullopt.

@@ -85,6 +85,38 @@ TEST(FileSystem, PrimitivesReportTheSystemError) {
   EXPECT_TRUE(platform::delete_file(dir.wide("a/g.txt")));
 }
 
+TEST(FileSystem, FileStatTellsVersionsOfAFileApart) {
+  TempDir dir;
+  const std::wstring file = dir.write("f.bin", "12345");
+  const std::chrono::system_clock::time_point old_time{std::chrono::seconds(1'600'000'000) +
+                                                       std::chrono::nanoseconds(123'456'789)};
+  ASSERT_TRUE(platform::set_file_modified_time(file, old_time));
+  const std::optional<platform::FileStat> first = platform::file_stat(file);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 5u);
+  EXPECT_EQ(first->modified_ns, 1'600'000'000'123'456'789);
+  // Setting a time by hand is itself a change the change time records.
+  EXPECT_GT(first->changed_ns, first->modified_ns);
+  EXPECT_EQ(platform::file_stat(file), first);
+
+  ASSERT_TRUE(platform::set_file_permissions(file, 0600));
+  const std::optional<platform::FileStat> chmodded = platform::file_stat(file);
+  ASSERT_TRUE(chmodded);
+  EXPECT_EQ(chmodded->modified_ns, first->modified_ns);
+  EXPECT_GE(chmodded->changed_ns, first->changed_ns);
+
+  const std::wstring replacement = dir.write("g.bin", "54321");
+  ASSERT_TRUE(platform::rename_file(replacement, file));
+  const std::optional<platform::FileStat> replaced = platform::file_stat(file);
+  ASSERT_TRUE(replaced);
+  EXPECT_NE(replaced->inode, first->inode);
+
+  EXPECT_FALSE(platform::file_stat(dir.wide()));
+  EXPECT_EQ(platform::last_error(), EISDIR);
+  EXPECT_FALSE(platform::file_stat(dir.wide("missing")));
+  EXPECT_EQ(platform::last_error(), ENOENT);
+}
+
 TEST(FileSystem, WidePathsWithChineseNamesReachTheSameFile) {
   TempDir dir;
   const std::wstring file = dir.wide() + L"/游戏中心.txt";

@@ -114,6 +114,20 @@ std::optional<std::uint64_t> file_size(std::wstring_view path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<FileStat> file_stat(std::wstring_view path) {
+  struct stat st {};
+  if (::stat(native_path(path).c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
+  }
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(t.tv_nsec);
+  };
+  return FileStat{static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+                  static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::optional<unsigned> file_permissions(std::wstring_view path) {
   struct stat st {};
   if (::stat(native_path(path).c_str(), &st) != 0) return std::nullopt;
