@@ -58,6 +58,19 @@ std::wstring curl_error_text(CURLcode code) {
 
 CurlDownloader::~CurlDownloader() { cancel_ = true; }
 
+CurlDownloader::CurlDownloader() : share_(curl_share_init()) {
+  // No lock functions: one object runs one request at a time.
+  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS}) {
+    if (share_ && curl_share_setopt(share_.get(), CURLSHOPT_SHARE, data) != CURLSHE_OK) share_.reset();
+  }
+}
+
+int CurlDownloader::ApplyShared(CURL* curl) const {
+  int options = http_helper::apply_trusted_roots(curl);
+  if (share_) options |= curl_easy_setopt(curl, CURLOPT_SHARE, share_.get());
+  return options;
+}
+
 int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& target, void* context,
                                  DownloadProgressCallback callback, std::stop_token stop) {
   const std::wstring part = target + L".part";
@@ -89,7 +102,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
   options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
   options |= curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
   options |= curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
-  options |= http_helper::apply_trusted_roots(curl.get());
+  options |= ApplyShared(curl.get());
   // The size is read whole (64 bits), so a .part file of 2 GiB or more resumes too.
   resume_byte_ = static_cast<std::int64_t>(platform::file_size(part).value_or(0));
   if (resume_byte_ > 0) {
@@ -128,7 +141,7 @@ double CurlDownloader::GetDownloadFileLength(const std::string& url, std::stop_t
   options |= curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, report_progress);
   options |= curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
-  options |= http_helper::apply_trusted_roots(curl.get());
+  options |= ApplyShared(curl.get());
   if (options != 0) {
     LOG_WRITE_W(log_level::kError, L"curl_easy_setopt error");
     return -1.0;

@@ -9,10 +9,17 @@
 // A download clears an earlier cancel request when it starts, so a caller that must be able to
 // stop a series of downloads (a worker thread) passes its stop token instead: a stop request
 // holds for every later call too. One transfer at a time.
+//
+// Each request has a transfer handle of its own; the handles of one object share their
+// connections, TLS sessions and name lookups, so the header request and the download, and the
+// files of an update one after another, go over one connection to the server while it keeps
+// it open.
 #include <atomic>
 #include <cstdint>
 #include <stop_token>
 #include <string>
+
+#include "tq_common/curl/curl_handles.h"
 
 // Progress of a download: the caller's context, the expected total and the bytes received so
 // far (both counted from the start of the file, bytes of an earlier attempt included) and the
@@ -26,7 +33,7 @@ class CurlDownloader {
   // the .part file cannot be opened, an option cannot be set); otherwise libcurl's code.
   static constexpr int kPreparationFailed = -999;
 
-  CurlDownloader() = default;
+  CurlDownloader();
   // Cancels a transfer still running on another thread; the owner must still make sure that
   // no transfer outlives the object.
   ~CurlDownloader();
@@ -51,6 +58,10 @@ class CurlDownloader {
   std::int64_t ResumeByte() const { return resume_byte_; }
 
  private:
+  // Sets the options every request of this object shares; 0 when they took.
+  int ApplyShared(CURL* curl) const;
+
+  http_helper::ShareHandle share_;  // null when libcurl could not make one: nothing is shared then
   double file_length_ = -1.0;
   std::int64_t resume_byte_ = -1;
   std::atomic<bool> cancel_{false};

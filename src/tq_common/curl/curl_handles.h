@@ -1,6 +1,7 @@
 #pragma once
-// Owners of libcurl's per-transfer objects: the easy handle and the header list. Both free
-// their object when they go out of scope and cannot be copied.
+// Owners of libcurl's objects: the easy handle and the header list of one transfer, and the
+// share object through which transfers reuse connections. Each frees its object when it goes
+// out of scope and cannot be copied.
 #include <curl/curl.h>
 
 #include <memory>
@@ -16,5 +17,10 @@ struct HeaderListFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
+
+struct ShareCleanup {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+using ShareHandle = std::unique_ptr<CURLSH, ShareCleanup>;
 
 }  // namespace http_helper
