@@ -53,6 +53,10 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
     if (!HasRoomToWrite(true) || !DownloadPass(stop) || status_ == kUpdateFailed || !HasRoomToWrite(false) ||
         !InstallPass(stop))
       return;
+    // A run killed mid-write left its temporary files; the installation is whole now. Before
+    // the status: the window may end the process as soon as it reads it.
+    platform::remove_stale_temporaries(exe_dir_);
+    if (HasThirdPartyPath()) platform::remove_stale_temporaries(third_party_path_);
     OnUpdateStatus(kUpdateFinished, 0, 0, 0);
     if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
     SetGrayState(is_gray_update_ == 1 ? 1 : 0);

@@ -2,6 +2,7 @@
 // File primitives over wide paths. Each failing call leaves the system's error code as the
 // last error (errno on POSIX, GetLastError on Windows), so callers can log it.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,6 +41,10 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace);
 // file can be unlinked at once; the deletion is still handed to a detached `rm -f --`, started
 // with an argument vector (never a shell), as Windows hands it to a command processor.
 void delete_file_when_free(std::wstring_view path);
+// Removes, below `dir`, the temporary files that writers of ours (AtomicFile, copy_file) left when
+// they were killed before their rename, never those of a write still under way; the number
+// removed. Links are not followed.
+size_t remove_stale_temporaries(std::wstring_view dir);
 // Renames, replacing an existing target file.
 bool rename_file(std::wstring_view from, std::wstring_view to);
 std::optional<std::uint64_t> file_size(std::wstring_view path);

@@ -6,7 +6,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -28,6 +33,39 @@ TEST(FileSystem, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaries) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2u);
+}
+
+// The id of a process that has ended: a child started and reaped.
+pid_t ended_process() {
+  char* argv[] = {const_cast<char*>("true"), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "true", nullptr, nullptr, argv, nullptr) != 0) return 0;
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(FileSystem, OnlyTheTemporariesOfKilledWritersAreSwept) {
+  TempDir dir;
+  const std::string dead = std::to_string(ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::pair<std::string, bool>> files = {
+      {"a.txt.vexatmp-" + dead + "-123", true},
+      {"sub/config.ini.vexatmp-" + dead + "-9", true},
+      {"b.txt.vexatmp-" + alive + "-123", false},  // a write under way
+      {"c.txt.vexatmp-" + dead + "-12x", false},   // not a name of ours
+      {"d.txt.vexatmp-" + dead, false},
+      {".vexatmp-" + dead + "-1", false},
+      {"data.tmp123", false},
+  };
+  for (const auto& [name, swept] : files) dir.write(name, "x");
+  std::filesystem::create_directory(dir.path() / "elsewhere");
+  dir.write("elsewhere/e.txt.vexatmp-" + dead + "-1", "x");
+  std::filesystem::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "sub/link");
+
+  EXPECT_EQ(platform::remove_stale_temporaries(dir.wide("sub")), 1u);  // not through the link
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / ("elsewhere/e.txt.vexatmp-" + dead + "-1")));
+  EXPECT_EQ(platform::remove_stale_temporaries(dir.wide()), 2u);
+  for (const auto& [name, swept] : files) EXPECT_EQ(std::filesystem::exists(dir.path() / name), !swept) << name;
 }
 
 TEST(FileSystem, CopyReplacesAnExecutableThatIsRunning) {

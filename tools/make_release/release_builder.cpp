@@ -142,6 +142,8 @@ void write_whole(const fs::path& path, const std::string& bytes, const char* wha
 
 ReleaseResult make_release(const ReleaseOptions& options) {
   const std::string base_url = base_url_of(options.base_url);
+  // An archive or list of a run that was killed before its rename is no file of the release.
+  platform::remove_stale_temporaries(platform::wide_path(options.release_dir));
   const std::vector<FolderEntry> entries = scan_folder(options.release_dir);
   const std::string tp_folder = tp_folder_of(options);
   const fs::path list = canonical_of(options.list.empty() ? options.release_dir / "update.xml" : options.list);

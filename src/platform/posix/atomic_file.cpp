@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/temporary_file_name.h"
 
 namespace platform {
 namespace {
@@ -18,9 +18,8 @@ int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(target) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
   // A sibling, so the rename stays within one file system; 0666 lets the umask decide.
-  temp_ = target.native() + ".tmp" + std::to_string(random());
+  temp_ = posix::temporary_sibling(target.native());
   const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   handle_ = fd;
   failed_ = fd < 0;

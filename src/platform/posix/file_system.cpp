@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/posix/temporary_file_name.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -30,11 +30,6 @@ bool is_own_image(const struct stat& st) {
     return std::pair(image.st_dev, image.st_ino);
   }();
   return own && own->first == st.st_dev && own->second == st.st_ino;
-}
-
-std::string temp_sibling(const std::string& target) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  return target + ".tmp" + std::to_string(rng() % 1000000000u);
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
     errno = EEXIST;
     return false;
   }
-  const std::string temp = temp_sibling(target.native());
+  const std::string temp = posix::temporary_sibling(target.native());
   std::error_code ec;
   fs::copy_file(native_path(from), temp, fs::copy_options::overwrite_existing, ec);
   const fs::file_status replaced = fs::status(target);
@@ -94,6 +89,17 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace) {
   if (!ec) return true;
   ::unlink(temp.c_str());
   return fail(ec);
+}
+
+size_t remove_stale_temporaries(std::wstring_view dir) {
+  size_t removed = 0;
+  std::error_code ec;
+  // Links are neither followed nor removed: only our own leftovers below `dir` go.
+  for (fs::recursive_directory_iterator it(native_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) && posix::is_stale_temporary(it->path().filename().native()))
+      removed += ::unlink(it->path().c_str()) == 0 ? 1u : 0u;
+  }
+  return removed;
 }
 
 void delete_file_when_free(std::wstring_view path) {
