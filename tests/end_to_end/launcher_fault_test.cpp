@@ -47,7 +47,9 @@ class LauncherFault : public LauncherWindow, public ::testing::WithParamInterfac
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(launcher, &status, WNOHANG) == launcher) return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-      const std::string ids = Xdotool({"search", "--name", "^update_failed_wnd$"});
+      std::vector<std::string> search = {"search"};
+      search.insert(search.end(), kFailureDialog.begin(), kFailureDialog.end());
+      const std::string ids = Xdotool(search);
       if (!ids.empty()) return {std::nullopt, ids.substr(0, ids.find('\n'))};
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -41,8 +41,12 @@ class LauncherWindow : public LauncherRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  std::string FailureDialog() const { return WindowFound({"--name", "^update_failed_wnd$"}); }
+  // The dialog once it is shown: a click on a window that exists but is not mapped yet is lost.
+  std::string FailureDialog() const { return WindowFound(kFailureDialog); }
+  // The update window whether shown or not (the launch decision may keep it hidden).
   std::string UpdateWindow() const { return WindowFound({"--class", "^VEXA_UPDATE_WND$"}); }
+
+  inline static const std::vector<std::string> kFailureDialog = {"--onlyvisible", "--name", "^update_failed_wnd$"};
 
   harness::Xvfb xvfb_;
 };
