@@ -1,5 +1,5 @@
 // The zip extractor over any archive: nothing appears outside the destination, no symbolic
-// link is created, and the listing of an archive it can read names only relative files.
+// link is created, and the listing of an archive it can read gives sizes in range.
 #include <filesystem>
 #include <fstream>
 #include <set>
