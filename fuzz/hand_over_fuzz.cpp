@@ -1,8 +1,10 @@
 // The hand-over payload on the update copy's command line: any first argument is read without
 // harm, and an update copy is recognised exactly when the payload carries a JSON object whose
 // four members read as their types, which then become the engine's update fields.
+#include <json/reader.h>
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,21 @@ class Front : public CoreWrapper {
   using CoreWrapper::xml_url_;
 };
 
+// The bytes as a value the update's first process could hold: one built in code, so one that
+// carries no comments (which the library would otherwise keep and write out).
+std::optional<Json::Value> value_of(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value value;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr)) return std::nullopt;
+  } catch (...) {
+    return std::nullopt;  // absurd nesting
+  }
+  return value;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "only a payload that deciphers to JSON hands over");
 
   // The bytes as the JSON text an update's first process would encode.
-  const std::optional<Json::Value> object = parse_json(text);
+  const std::optional<Json::Value> object = value_of(text);
   if (!object) return 0;
   const std::wstring payload = encode_payload(*object);
   // The writer turns bytes that are no UTF-8 into U+FFFD; so the value carried is the one
