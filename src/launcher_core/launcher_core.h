@@ -41,10 +41,8 @@
 #include "platform/disk_space.h"
 #include "tq_common/curl/curl_downloader_new.h"
 
-namespace Json {
-class Value;
-}
 class SpaceNeeds;
+struct VersionReply;
 
 // The worker's status notifications (the first argument of OnUpdateStatus).
 enum UpdateStatus : std::int32_t {
@@ -295,6 +293,6 @@ class LauncherCoreWrapper {
   bool HasRoomToWrite(bool before_download);
   void AddUnpackNeeds(SpaceNeeds& needs, const UpdateItem& item, bool before_download) const;
   const std::wstring& PackageDestination(const UpdateItem& item) const;
-  int ApplyVersionReply(const Json::Value& reply);
+  int ApplyVersionReply(const VersionReply& reply);
   int AsRegularUpdate(int result) const;
 };

@@ -1,11 +1,9 @@
 // The update query: is an update due, and of which kind?
-#include <json/value.h>
-
 #include <optional>
 
-#include "launcher_core/json_members.h"
 #include "launcher_core/launcher_core.h"
 #include "launcher_core/request_retry.h"
+#include "launcher_core/version_reply.h"
 #include "platform/profile.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/service_config.h"
@@ -40,12 +38,12 @@ int LauncherCoreWrapper::InitUpdate() {
   int result = CheckXmlUrlOverride();
   if (result == -1) {
     std::string response;
-    std::optional<Json::Value> reply;
+    std::optional<VersionReply> reply;
     if (const int code = get_with_retry(url, header, response); code != 0) {
       LOG_WRITE(log_level::kError, "InitUpdate ERROR: %d, url[%s]header[%s]recv[%s]", code, url.c_str(),
                 header.c_str(), response.c_str());
       result = 5;
-    } else if (reply = parse_json(response); !reply) {
+    } else if (reply = read_version_reply(response); !reply) {
       LOG_WRITE(log_level::kError, "[update] parse data failed: %s", response.c_str());
       result = 7;
     } else {
@@ -57,15 +55,12 @@ int LauncherCoreWrapper::InitUpdate() {
   return result;
 }
 
-int LauncherCoreWrapper::ApplyVersionReply(const Json::Value& reply) {
-  const Json::Value& data = object_member(reply, "retData");
-  if (int_member(data, "version") < version_) return 0;
-  const std::string meta_xml = string_member(data, "metaXml");
-  if (meta_xml.empty()) return 0;
-  xml_url_ = meta_xml;
-  if (int_member(data, "isUpdate") != 0) {
+int LauncherCoreWrapper::ApplyVersionReply(const VersionReply& reply) {
+  if (reply.version < version_ || reply.meta_xml.empty()) return 0;
+  xml_url_ = reply.meta_xml;
+  if (reply.is_update) {
     platform::delete_profile_section(config_ini_, L"hot_update");
-    update_content_ = string_member(data, "content");
+    update_content_ = reply.content;
     return AsRegularUpdate(InitUpdateList(xml_url_));
   }
   if (CheckAutoUpdateFlag()) return 0;

@@ -54,12 +54,13 @@ std::wstring take_argument(std::wstring_view& rest) {
   return arg;
 }
 
+// A name that opens with no quote and holds no blank is read literally, quotes and all; any
+// other is quoted, and as a quoted name ends at the next quote, its own quotes are left out.
 std::wstring quote_program_name(const std::wstring& name) {
-  std::wstring bare;
-  for (wchar_t c : name)
-    if (c != L'"') bare += c;
-  bool plain = !bare.empty() && bare.find_first_of(L" \t") == std::wstring::npos;
-  return plain ? bare : L"\"" + bare + L"\"";
+  if (!name.empty() && name.front() != L'"' && name.find_first_of(L" \t") == std::wstring::npos) return name;
+  std::wstring bare = name;
+  std::erase(bare, L'"');
+  return L"\"" + bare + L"\"";
 }
 
 std::wstring quote_argument(const std::wstring& arg) {

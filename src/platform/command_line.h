@@ -10,8 +10,10 @@
 //   quote and ends the quoted part; blanks at the end are ignored;
 // - an empty line gives the path of the running executable as the only element.
 //
-// join_command_line is the inverse: its result splits back to the same vector. A quote
-// cannot stand in a program name, so quotes in element 0 are left out.
+// join_command_line is the inverse: its result splits back to the same vector. A quote cannot
+// stand in a quoted program name, so an element 0 that needs quoting (it is empty, opens with
+// a quote or holds a blank) loses its quotes; any other is written as it is, quotes and all.
+// So a line that was split joins into one that splits to the same elements.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -22,8 +22,9 @@ class Wow64FsRedirection {
  private:
   bool disabled_ = false;
   void* old_value_ = nullptr;
-  // Resolved, never called: kept as the entry point set the system offers.
-  platform::Wow64EntryPoints::IsWow64Process is_wow64_process_;
+  // Resolved, never called: kept as the entry point set the system offers, so the guard holds
+  // the whole set it was handed (clang warns on a private field nothing reads).
+  [[maybe_unused]] platform::Wow64EntryPoints::IsWow64Process is_wow64_process_;
   platform::Wow64EntryPoints::DisableRedirection disable_;
   platform::Wow64EntryPoints::RevertRedirection revert_;
 };

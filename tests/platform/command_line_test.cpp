@@ -61,4 +61,14 @@ TEST(CommandLine, JoinSplitsBackToTheSameVector) {
   EXPECT_EQ(platform::join_command_line({L"a\"b c", L"x"}), L"\"ab c\" x");
 }
 
+// A program name that opens with no quote is read literally up to the first blank, quotes and
+// all; such a name must come back whole, or a split line would not survive a join.
+TEST(CommandLine, SplitLinesSurviveAJoin) {
+  for (const wchar_t* line : {LR"(a"b" c)", LR"(C:\o"neil\launcher.exe --data=1)", LR"(p" "x)", LR"("a b"c d)"}) {
+    const Args args = platform::split_command_line(line);
+    EXPECT_EQ(platform::split_command_line(platform::join_command_line(args)), args) << line;
+  }
+  EXPECT_EQ(platform::join_command_line({L"a\"b\"", L"c"}), L"a\"b\" c");
+}
+
 }  // namespace

@@ -261,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                   utf16le_with_bom(u"; \xD800\r\n[a]\r\nx=2\r\n")},
         WriteCase{"OddUtf16TailKept", utf16le_with_bom(u"[a]\r\nx=1\r\n") + "!", L"a", L"x", L"2",
                   utf16le_with_bom(u"[a]\r\nx=2\r\n") + "!"},
+        // Lines added after an odd last byte must still start on a whole unit, or they are lost.
+        WriteCase{"OddUtf16TailBeforeAnAddedLine", utf16le_with_bom(u"[a]\r\nx=1") + "!", L"b", L"k", L"v",
+                  utf16le_with_bom(u"[a]\r\nx=1\uFFFD\r\n[b]\r\nk=v\r\n")},
         WriteCase{"UndecodableLastLineKeepsItsBytesWhenItGetsABreak", "[a]\nx=\xE9", L"b", L"k", L"v",
                   "[a]\nx=\xE9\n[b]\nk=v\n"}),
     case_label<WriteCase>);

@@ -131,7 +131,14 @@ size_t IniDocument::last_key_or_header(Section section) const {
 
 void IniDocument::insert(size_t at, std::wstring text) {
   // Only the last line can lack a break; a line added after it needs one in between.
-  if (at > 0 && lines_[at - 1].line_break.empty()) lines_[at - 1].line_break = line_break_;
+  if (at > 0 && lines_[at - 1].line_break.empty()) {
+    Line& last = lines_[at - 1];
+    last.line_break = line_break_;
+    // Its bytes as read may end in an odd byte of UTF-16LE, which would put every unit after
+    // it out of step and the added lines out of reach: it is written from its text instead,
+    // the stray byte as the U+FFFD it reads as.
+    if (last.source && last.source->size % unit_size(page_) != 0) last.source.reset();
+  }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(std::move(text), std::nullopt, line_break_));
 }
 

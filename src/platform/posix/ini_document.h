@@ -3,7 +3,8 @@
 // Lines that are neither a section header nor a key=value pair (comments, blank lines,
 // anything unknown) are kept as they are, and every line keeps its own line break. A line
 // that is not edited keeps its bytes even where they do not decode, so the file comes back
-// byte for byte except for the lines an edit touched. A line break is CR LF, LF or a lone CR,
+// byte for byte except for the lines an edit touched (and a last line of UTF-16LE ending in an
+// odd byte, when a line is added after it: that byte becomes the U+FFFD it reads as). A line break is CR LF, LF or a lone CR,
 // each a whole code unit of the code page.
 //
 // Section and key names compare without regard to ASCII case, with blanks (space, tab) around
