@@ -4,19 +4,14 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <ostream>
 
 #include "certificate_authority.h"
 #include "launcher_window.h"
 
 namespace end_to_end {
 namespace {
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What the first run shows, as the launcher's rules define it for the fault.
 enum class Outcome {

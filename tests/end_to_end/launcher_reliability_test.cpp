@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -16,14 +15,6 @@ namespace end_to_end {
 namespace {
 
 using test_support::eventually;
-
-// A whole update chain runs several programs in turn.
-constexpr std::chrono::minutes kWholeChain{1};
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The files below the installation whose names mark a transfer or a write under way.
 std::vector<std::string> unfinished_files(const std::filesystem::path& install) {

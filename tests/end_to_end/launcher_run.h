@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,15 @@
 #include "update_server.h"
 
 namespace end_to_end {
+
+// A whole update chain runs several programs in turn.
+inline constexpr std::chrono::minutes kWholeChain{1};
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class LauncherRun : public ::testing::Test {
  protected:

@@ -1,8 +1,6 @@
 // Updates run by the launcher executable: in its own window, and through the update copy when
 // the update replaces the launcher itself.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "launcher_run.h"
@@ -12,14 +10,6 @@ namespace end_to_end {
 namespace {
 
 using test_support::eventually;
-
-// A whole update chain runs several programs in turn.
-constexpr std::chrono::minutes kWholeChain{1};
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 using LauncherUpdate = LauncherRun;
 
