@@ -7,15 +7,17 @@
 
 #include "platform/atomic_file.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/wait_settings.h"
 
 namespace {
 
 using Clock = DigestCache::Clock;
 
 // The first word of the file and the format of what follows it; a change of the format
-// changes the number, so an older launcher's cache reads as none.
+// changes the number, so an older launcher's cache reads as none. (Format 1 also named the
+// launcher build that wrote it.)
 constexpr std::string_view kMagic = "vexa-digest-cache";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 // The bytes of the shortest entry line: one-digit numbers, an MD5, no SHA-256, a one-byte path.
 constexpr size_t kShortestEntry = 4 * 2 + 33 + 2 + 2 + 2;
 
@@ -97,15 +99,13 @@ std::optional<std::pair<std::wstring, DigestCache::Entry>> read_entry(FieldReade
 
 DigestCache::DigestCache(Clock::time_point written_at) : written_at_(written_at) {}
 
-std::optional<DigestCache> DigestCache::Parse(std::string_view text, std::int32_t version) {
+std::optional<DigestCache> DigestCache::Parse(std::string_view text) {
   FieldReader in(text);
   const auto magic = in.Word(' ');
   const auto format = in.Number<int>(' ');
-  const auto written_by = in.Number<std::int32_t>(' ');
   const auto written_at = in.Number<std::int64_t>(' ');
   const auto count = in.Number<std::uint64_t>('\n');
-  if (magic != kMagic || format != kFormat || written_by != version || !written_at || *written_at < 0 || !count)
-    return std::nullopt;
+  if (magic != kMagic || format != kFormat || !written_at || *written_at < 0 || !count) return std::nullopt;
   DigestCache cache(time_of(*written_at));
   // The count is outside input too: no more room than the text could fill is taken for it.
   cache.entries_.reserve(static_cast<size_t>(std::min<std::uint64_t>(*count, text.size() / kShortestEntry)));
@@ -119,14 +119,14 @@ std::optional<DigestCache> DigestCache::Parse(std::string_view text, std::int32_
   return cache;
 }
 
-DigestCache DigestCache::Load(const std::wstring& file, std::int32_t version) {
+DigestCache DigestCache::Load(const std::wstring& file) {
   const std::optional<std::uint64_t> bytes = platform::file_size(file);
   if (!bytes || *bytes > kMaxFileBytes) return DigestCache(Clock::time_point{});
-  return Parse(read_file(file), version).value_or(DigestCache(Clock::time_point{}));
+  return Parse(read_file(file)).value_or(DigestCache(Clock::time_point{}));
 }
 
-bool DigestCache::Save(const std::wstring& file, std::int32_t version) const {
-  std::string text = string_format("%s %d %d %lld %zu\n", std::string(kMagic).c_str(), kFormat, version,
+bool DigestCache::Save(const std::wstring& file) const {
+  std::string text = string_format("%s %d %lld %zu\n", std::string(kMagic).c_str(), kFormat,
                                    static_cast<long long>(nanoseconds_of(written_at_)), entries_.size());
   for (const auto& [path, entry] : entries_) {
     const std::string name = wide_to_utf8(path);
@@ -144,13 +144,25 @@ bool DigestCache::Save(const std::wstring& file, std::int32_t version) const {
 
 void DigestCache::Remember(const std::wstring& path, const Entry& entry) { entries_.insert_or_assign(path, entry); }
 
-const FileDigests* DigestCache::Find(const std::wstring& path, const platform::FileStat& stat, bool with_sha256,
-                                     std::chrono::nanoseconds margin) const {
+void DigestCache::KeepSettled(const DigestCache& older) {
+  for (const auto& [path, entry] : older.entries_)
+    if (older.Settled(entry.stat)) entries_.try_emplace(path, entry);
+}
+
+const FileDigests* DigestCache::Find(const std::wstring& path, const platform::FileStat& stat,
+                                     bool with_sha256) const {
   const auto it = entries_.find(path);
-  if (it == entries_.end() || it->second.stat != stat) return nullptr;
+  if (it == entries_.end() || it->second.stat != stat || !Settled(stat)) return nullptr;
   if (with_sha256 && it->second.digests.sha256.empty()) return nullptr;
-  // written_at_ is never before the epoch and a margin never negative, so this cannot overflow.
-  const std::int64_t trusted_before = nanoseconds_of(written_at_) - std::max<std::int64_t>(margin.count(), 0);
-  if (std::max(stat.modified_ns, stat.changed_ns) >= trusted_before) return nullptr;
   return &it->second.digests;
+}
+
+bool DigestCache::Settled(const platform::FileStat& stat) const {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const bool fine_times = stat.changed_ns % kSecond != 0;
+  const std::chrono::nanoseconds margin =
+      fine_times ? wait_settings().digest_cache_fine_margin : wait_settings().digest_cache_margin;
+  // written_at_ is never before the epoch and a margin never negative, so this cannot overflow.
+  const std::int64_t settled_before = nanoseconds_of(written_at_) - std::max<std::int64_t>(margin.count(), 0);
+  return std::max(stat.modified_ns, stat.changed_ns) < settled_before;
 }

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "launcher_core/digest_cache.h"
-#include "tq_common/wait_settings.h"
 
 namespace {
 
@@ -60,34 +59,32 @@ struct FileSeen {
 // nothing writes nothing.
 void save_when_changed(const std::vector<UpdateItem>& items, const std::vector<FileSeen>& seen,
                        const DigestCache& before, const DigestCache::Clock::time_point began,
-                       const std::wstring& cache_file, std::int32_t version) {
+                       const std::wstring& cache_file) {
   const auto renewed = [](const FileSeen& file) { return file.remembered() && file.read; };
   const auto entries = std::count_if(seen.begin(), seen.end(), [](const FileSeen& file) { return file.remembered(); });
   if (std::none_of(seen.begin(), seen.end(), renewed) && static_cast<size_t>(entries) == before.size()) return;
   DigestCache next(began);
   for (size_t i = 0; i < items.size(); ++i)
     if (seen[i].remembered()) next.Remember(items[i].local_path, {*seen[i].stat, *seen[i].digests});
-  next.Save(cache_file, version);
+  next.Save(cache_file);
 }
 
 }  // namespace
 
 InstalledFilesCheck check_installed_files(const std::vector<UpdateItem>& items, const std::wstring& cache_file,
-                                          std::int32_t version, const InstalledDigestReader& read) {
+                                          const InstalledDigestReader& read) {
   const auto began = DigestCache::Clock::now();
-  const std::chrono::nanoseconds margin = wait_settings().digest_cache_margin;
-  const DigestCache cache = DigestCache::Load(cache_file, version);
+  const DigestCache cache = DigestCache::Load(cache_file);
   std::vector<FileSeen> seen(items.size());
   for_each_index(items.size(), [&](size_t i) {
     const UpdateItem& item = items[i];
     FileSeen& file = seen[i];
     file.stat = platform::file_stat(item.local_path);
-    const FileDigests* known =
-        file.stat ? cache.Find(item.local_path, *file.stat, !item.sha256.empty(), margin) : nullptr;
+    const FileDigests* known = file.stat ? cache.Find(item.local_path, *file.stat, !item.sha256.empty()) : nullptr;
     file.read = known == nullptr;
     file.digests = known != nullptr ? std::optional(*known) : read(item);
   });
-  save_when_changed(items, seen, cache, began, cache_file, version);
+  save_when_changed(items, seen, cache, began, cache_file);
 
   InstalledFilesCheck check;
   for (FileSeen& file : seen) {

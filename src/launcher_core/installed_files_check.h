@@ -33,7 +33,6 @@ struct InstalledFilesCheck {
   size_t files_read = 0;  // items whose file was read (or was missing) rather than vouched for
 };
 
-// Checks the files of `items` with the cache in `cache_file`, kept for the launcher `version`.
-// The least age of a file the cache may vouch for is wait_settings().digest_cache_margin.
+// Checks the files of `items` with the cache in `cache_file`.
 InstalledFilesCheck check_installed_files(const std::vector<UpdateItem>& items, const std::wstring& cache_file,
-                                          std::int32_t version, const InstalledDigestReader& read);
+                                          const InstalledDigestReader& read);

@@ -109,8 +109,8 @@ bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item, const std::optional<
 }
 
 int LauncherCoreWrapper::ComputeUpdateSize() {
-  const InstalledFilesCheck check = check_installed_files(
-      items_, digest_cache_, version_, [this](const UpdateItem& item) { return ReadInstalledDigests(item); });
+  const InstalledFilesCheck check =
+      check_installed_files(items_, digest_cache_, [this](const UpdateItem& item) { return ReadInstalledDigests(item); });
   LOG_WRITE(log_level::kInfo, "checked %zu installed files, read %zu", items_.size(), check.files_read);
   bool has_tp = false;
   std::vector<UpdateItem> kept;

@@ -12,8 +12,10 @@ struct WaitSettings {
   std::chrono::milliseconds hardware_query_limit{1000};
   std::chrono::milliseconds report_spacing{100};  // between two queued reports
   // How long before a cached digest was written its file must have last changed for the cache
-  // to vouch for it (digest_cache.h); tests that look again at once set it to 0.
+  // to vouch for it (digest_cache.h): on file systems whose times count whole seconds, and on
+  // those that keep finer times. Tests that look again at once set both to 0.
   std::chrono::milliseconds digest_cache_margin{2000};
+  std::chrono::milliseconds digest_cache_fine_margin{100};
 };
 
 const WaitSettings& wait_settings();

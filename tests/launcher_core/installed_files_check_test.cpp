@@ -27,6 +27,7 @@ class InstalledFilesTest : public EngineTest {
   void SetMargin(std::chrono::milliseconds margin) {
     WaitSettings waits = wait_settings();
     waits.digest_cache_margin = margin;
+    waits.digest_cache_fine_margin = margin;
     set_wait_settings(waits);
   }
 
@@ -192,26 +193,28 @@ TEST_F(InstalledFilesTest, AnyChangeToAFileMakesTheCheckReadItAgain) {
 }
 
 TEST_F(InstalledFilesTest, AFileRewrittenWithinTheSecondOfTheCheckIsReadAgain) {
-  // The margin of the launcher: the cache vouches only for files older than two seconds.
+  // The margins of the launcher: the cache vouches only for files older than a tenth of a
+  // second here (a file system with fine times), two seconds where times count whole seconds.
   const std::string product = list_item("f.dll", Install("f.dll", "bytes"), "5");
   EXPECT_EQ(Check(product), Names{});
   Install("f.dll", "BYTES");  // the same size, within the same second
   EXPECT_EQ(Check(product), Names{L"f.dll"});
   EXPECT_EQ(engine_.TakeReadCount(), 2u);
 
-  // On a file system whose clock ticks in whole seconds that rewrite would leave the stat as
-  // it was: a cache then holds the file's present stat with the digests of its old bytes.
-  // Written within the second, it cannot vouch for the file; the same cache written well after
-  // the change would (and would be right to: the file could not have changed unseen since).
+  // Had the file system's clock not moved between the two writes, the rewrite would have left
+  // the stat as it was: a cache then holds the file's present stat with the digests of its old
+  // bytes. Written within the margin after the change, it cannot vouch for the file; the same
+  // cache written later would (and would be right to: the file could not have changed unseen).
   const std::optional<platform::FileStat> stat = platform::file_stat(Path("f.dll"));
   ASSERT_TRUE(stat);
+  ASSERT_NE(stat->changed_ns % 1'000'000'000, 0) << "a temp folder on a file system with whole-second times";
   const Clock::time_point changed{std::chrono::nanoseconds(stat->changed_ns)};
   for (const auto& [written_after_change, current] :
-       {std::pair(std::chrono::milliseconds(0), false), std::pair(std::chrono::milliseconds(1500), false),
-        std::pair(std::chrono::milliseconds(2500), true)}) {
+       {std::pair(std::chrono::milliseconds(0), false), std::pair(std::chrono::milliseconds(60), false),
+        std::pair(std::chrono::milliseconds(150), true)}) {
     DigestCache cache(changed + written_after_change);
     cache.Remember(Path("f.dll"), {*stat, FileDigests{utf8_to_wide(md5_hex("bytes")), ""}});
-    ASSERT_TRUE(cache.Save(engine_.digest_cache_, kVersion));
+    ASSERT_TRUE(cache.Save(engine_.digest_cache_));
     engine_.TakeReads();
     EXPECT_EQ(Check(product), current ? Names{} : Names{L"f.dll"}) << written_after_change.count() << " ms";
     EXPECT_EQ(engine_.TakeReadCount(), current ? 0u : 1u) << written_after_change.count() << " ms";
@@ -227,7 +230,7 @@ TEST_F(InstalledFilesTest, AnUnpackedFileWithAnOldTimeIsJudgedByItsChangeTime) {
   ASSERT_TRUE(stat);
   DigestCache cache(Clock::time_point{std::chrono::nanoseconds(stat->changed_ns)});
   cache.Remember(path, {*stat, FileDigests{utf8_to_wide(md5_hex("old bytes")), ""}});
-  ASSERT_TRUE(cache.Save(engine_.digest_cache_, kVersion));
+  ASSERT_TRUE(cache.Save(engine_.digest_cache_));
   EXPECT_EQ(Check(list_item("f.dll", md5_hex("bytes"), "5")), Names{});
   EXPECT_EQ(engine_.TakeReadCount(), 1u);
 }
@@ -253,16 +256,15 @@ TEST_F(InstalledFilesTest, ACacheThatCannotServeIsIgnored) {
   std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", ""},
       {"no cache at all", "not a cache\n"},
-      {"another format", replaced("vexa-digest-cache 1 ", "vexa-digest-cache 2 ")},
-      {"another launcher version", replaced(" 1848 ", " 1847 ")},
+      {"another format", replaced("vexa-digest-cache 2 ", "vexa-digest-cache 1 ")},
       {"an entry more than counted", good + first_entry},
       {"a count beyond 64 bits", replaced(" 2\n", " 99999999999999999999\n")},
       {"a path length beyond the end", replaced(path_length, " 99999999999 ")},
       {"a path length beyond 64 bits", replaced(path_length, " 99999999999999999999999 ")},
       {"an empty path", replaced(path_length + wide_to_utf8(Path("a.dll")), " 0 ")},
-      {"a written-at time before the epoch", replaced(" 1848 ", " 1848 -")},
+      {"a written-at time before the epoch", replaced("cache 2 ", "cache 2 -")},
       {"an MD5 in lower case", replaced(md5_hex("a"), to_lower(md5_hex("a")))},
-      {"a NUL in the middle", replaced(" 1848 ", std::string(" 1848\0", 6))},
+      {"a NUL in the middle", replaced("cache 2 ", std::string("cache 2\0", 8))},
   };
   // Every cut of the file short of its whole length.
   for (size_t size = 0; size < good.size(); ++size)
@@ -272,12 +274,6 @@ TEST_F(InstalledFilesTest, ACacheThatCannotServeIsIgnored) {
     EXPECT_EQ(Check(product), Names{}) << what;
     EXPECT_EQ(engine_.TakeReadCount(), 2u) << what;
   }
-
-  // The engine of another version reads every file.
-  SetCacheText(good);
-  engine_.version_ = kVersion + 1;
-  EXPECT_EQ(Check(product), Names{});
-  EXPECT_EQ(engine_.TakeReadCount(), 2u);
 }
 
 TEST_F(InstalledFilesTest, TheCacheIsReplacedWholeAndHoldsOnlyFilesThatExist) {
@@ -294,7 +290,7 @@ TEST_F(InstalledFilesTest, TheCacheIsReplacedWholeAndHoldsOnlyFilesThatExist) {
   ASSERT_TRUE(second);
   EXPECT_NE(second->inode, first->inode);  // a new file renamed into place, never written over
 
-  const DigestCache cache = DigestCache::Load(engine_.digest_cache_, kVersion);
+  const DigestCache cache = DigestCache::Load(engine_.digest_cache_);
   EXPECT_EQ(cache.size(), 1u);
   std::vector<std::string> config_files;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "Games/L/config"))
@@ -335,29 +331,68 @@ TEST(DigestCache, KeepsEveryPathAndDigestAsWritten) {
   };
   DigestCache cache(written_at);
   for (const auto& [path, entry] : entries) cache.Remember(path, entry);
-  ASSERT_TRUE(cache.Save(file, 1848));
+  ASSERT_TRUE(cache.Save(file));
 
-  const DigestCache loaded = DigestCache::Load(file, 1848);
+  const DigestCache loaded = DigestCache::Load(file);
   EXPECT_EQ(loaded.written_at(), written_at);
   EXPECT_EQ(loaded.size(), entries.size());
   for (const auto& [path, entry] : entries) {
-    const FileDigests* found = loaded.Find(path, stat, false, std::chrono::seconds(2));
+    const FileDigests* found = loaded.Find(path, stat, false);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->md5, entry.digests.md5);
     EXPECT_EQ(found->sha256, entry.digests.sha256);
-    EXPECT_EQ(loaded.Find(path, stat, true, std::chrono::seconds(2)) != nullptr, !entry.digests.sha256.empty());
+    EXPECT_EQ(loaded.Find(path, stat, true) != nullptr, !entry.digests.sha256.empty());
   }
   const auto with = [&](auto change) {
     platform::FileStat other = stat;
     change(other);
-    return loaded.Find(entries[0].first, other, false, std::chrono::seconds(2));
+    return loaded.Find(entries[0].first, other, false);
   };
   EXPECT_EQ(with([](platform::FileStat& s) { s.size = 6; }), nullptr);
   EXPECT_EQ(with([](platform::FileStat& s) { s.modified_ns += 1; }), nullptr);
   EXPECT_EQ(with([](platform::FileStat& s) { s.changed_ns += 1; }), nullptr);
   EXPECT_EQ(with([](platform::FileStat& s) { s.inode = 78; }), nullptr);
-  EXPECT_EQ(loaded.Find(L"/games/l/other.dll", stat, false, std::chrono::seconds(2)), nullptr);
-  EXPECT_EQ(DigestCache::Load(dir.wide("missing"), 1848).size(), 0u);
+  EXPECT_EQ(loaded.Find(L"/games/l/other.dll", stat, false), nullptr);
+  EXPECT_EQ(DigestCache::Load(dir.wide("missing")).size(), 0u);
+}
+
+TEST(DigestCache, VouchesOnlyForFilesSettledBeforeItWasWritten) {
+  // A file's times with a fraction of a second come from a file system with a fine clock; whole
+  // seconds may be all its clock knows (FAT's ticks every two).
+  const WaitSettings defaults;
+  set_wait_settings(defaults);
+  const Clock::time_point written_at = Clock::now();
+  const std::int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(written_at.time_since_epoch()).count();
+  const std::int64_t whole_second = at / 1'000'000'000 * 1'000'000'000;
+  struct Case {
+    const char* what;
+    std::int64_t changed_ns;
+    bool settled;
+  };
+  const std::vector<Case> cases = {
+      {"fine times, changed just before", at - 50'000'000, false},
+      {"fine times, changed well before", at - 150'000'000, true},
+      {"whole seconds, changed a second before", whole_second - 1'000'000'000, false},
+      {"whole seconds, changed three seconds before", whole_second - 3'000'000'000, true},
+      {"changed after", at + 1'000'000'000, false},
+  };
+  DigestCache cache(written_at);
+  for (const Case& c : cases) {
+    const platform::FileStat stat{1, c.changed_ns - 7'000'000'000, c.changed_ns, 9};
+    cache.Remember(utf8_to_wide(c.what), {stat, {L"0123456789ABCDEF0123456789ABCDEF", ""}});
+    EXPECT_EQ(cache.Find(utf8_to_wide(c.what), stat, false) != nullptr, c.settled) << c.what;
+  }
+
+  // A later cache takes over the settled entries only, and keeps its own for the same path.
+  DigestCache later(written_at + std::chrono::hours(1));
+  const platform::FileStat own{2, 0, 1'500'000'000, 10};
+  later.Remember(L"fine times, changed well before", {own, {L"FEDCBA9876543210FEDCBA9876543210", ""}});
+  later.KeepSettled(cache);
+  EXPECT_EQ(later.size(), 2u);
+  EXPECT_NE(later.Find(L"whole seconds, changed three seconds before",
+                       {1, whole_second - 10'000'000'000, whole_second - 3'000'000'000, 9}, false),
+            nullptr);
+  EXPECT_NE(later.Find(L"fine times, changed well before", own, false), nullptr);
 }
 
 }  // namespace
