@@ -39,6 +39,7 @@
 
 #include "launcher_core/update_item.h"
 #include "platform/disk_space.h"
+#include "platform/file_system.h"
 #include "tq_common/curl/curl_downloader_new.h"
 
 class SpaceNeeds;
@@ -215,9 +216,11 @@ class LauncherCoreWrapper {
   bool StartUpdate();
   // The worker, in two passes over items_. Download pass: an item whose file in update_dir_
   // already has the listed digests is kept; any other is downloaded afresh (an old file and its
-  // .part are deleted first) into update_dir_, folders created; a failed download, or one
-  // whose MD5 or SHA-256 differs (kDownloadDigestMismatch), records scene 1001, reports
-  // kUpdateFailed and ends the worker (as it does when status_ reads 1001 after the pass).
+  // .part are deleted first) into update_dir_, folders created, and its digests are read while
+  // the next file downloads; a failed download, or one whose MD5 or SHA-256 differs
+  // (kDownloadDigestMismatch, found at the latest once the downloads have ended; no download
+  // starts after it is found), records scene 1001, reports kUpdateFailed and ends the worker
+  // (as it does when status_ reads 1001 after the pass).
   // Before each pass the volumes it writes to must have room for the rest of the run, or the
   // run fails at once: an ERROR line naming need, free space and folder, scene 1001 with
   // kInsufficientDiskSpace, and kUpdateFailed; a volume whose space cannot be read blocks
@@ -226,7 +229,8 @@ class LauncherCoreWrapper {
   // are unpacked into the executable's directory, or the TP directory for a TP item, whatever
   // the unpacking gives;
   // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
-  // the worker. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
+  // the worker. The copied files go into the digest cache with the digests verified for them,
+  // so that the check after the update need not read them again. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
   // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
@@ -284,6 +288,23 @@ class LauncherCoreWrapper {
   // failure already reported).
   bool DownloadPass(const std::stop_token& stop);
   bool InstallPass(const std::stop_token& stop);
+  // Ends the download pass: every item's digests, either `kept` (a file already in update_dir_)
+  // or `verified` after its download, into verified_digests_. The first item with neither
+  // fails the pass with kDownloadDigestMismatch.
+  bool TakeVerifiedDigests(std::vector<std::optional<FileDigests>> verified,
+                           std::vector<std::optional<FileDigests>> kept);
+  // Reports the failed download of `item` with `code` (scene 1001, kUpdateFailed); false.
+  bool FailDownload(const UpdateItem& item, int code);
+  // A file the install pass copied into place: its stat right after the copy, and the digests
+  // the download pass verified for its source.
+  struct InstalledCopy {
+    std::wstring path;
+    platform::FileStat stat;
+    FileDigests digests;
+  };
+  // Records the copies whose stat is still the one taken after the copy in the digest cache,
+  // keeping its settled entries of other files.
+  void RememberInstalledCopies(const std::vector<InstalledCopy>& copies) const;
   // The room check before the download pass (`before_download`) or the install pass: the need
   // of every volume the worker writes to (the update directory, the folders of the copies, the
   // packages' destinations) against its free space, as SpaceNeeds counts it. Before the
@@ -295,4 +316,6 @@ class LauncherCoreWrapper {
   const std::wstring& PackageDestination(const UpdateItem& item) const;
   int ApplyVersionReply(const VersionReply& reply);
   int AsRegularUpdate(int result) const;
+
+  std::vector<FileDigests> verified_digests_;  // the download pass's, one per item, in order
 };

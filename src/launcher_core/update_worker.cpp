@@ -2,6 +2,8 @@
 // them into place and unpacks the packages.
 #include <exception>
 
+#include "launcher_core/digest_cache.h"
+#include "launcher_core/download_verifier.h"
 #include "launcher_core/launcher_core.h"
 #include "launcher_core/space_needs.h"
 #include "launcher_core/zip_extractor.h"
@@ -66,41 +68,61 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
 }
 
 bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
-  for (const UpdateItem& item : items_) {
+  DownloadVerifier verifier(items_.size());
+  std::vector<std::optional<FileDigests>> kept(items_.size());
+  for (size_t i = 0; i < items_.size() && !verifier.AnyFailed(); ++i) {
     if (stop.stop_requested()) return false;
+    const UpdateItem& item = items_[i];
     const std::wstring path = item_path(update_dir_, item.name);
-    if (const auto present = item_file_digests(item, path); present && is_item_file(item, *present)) continue;
+    if (auto present = item_file_digests(item, path); present && is_item_file(item, *present)) {
+      kept[i] = std::move(present);
+      continue;
+    }
     platform::delete_file(path);
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
     LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
-    int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
+    const int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
     if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
-    if (code == 0) {
-      const auto fetched = item_file_digests(item, path);
-      if (!fetched || !is_item_file(item, *fetched)) code = kDownloadDigestMismatch;
-    }
-    if (code != 0) {
-      LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
-      SetErrorDesc(kUpdateFailed, code, "");
-      OnUpdateStatus(kUpdateFailed, 0, 0, 0);
-      return false;
-    }
+    if (code != 0) return FailDownload(item, code);
     LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file success");
+    verifier.Add(i, item, path);
     done_bytes_ = add_sizes(done_bytes_, item.size);
+  }
+  return TakeVerifiedDigests(verifier.Finish(), std::move(kept));
+}
+
+bool LauncherCoreWrapper::TakeVerifiedDigests(std::vector<std::optional<FileDigests>> verified,
+                                              std::vector<std::optional<FileDigests>> kept) {
+  verified_digests_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    std::optional<FileDigests>& digests = kept[i] ? kept[i] : verified[i];
+    if (!digests) return FailDownload(items_[i], kDownloadDigestMismatch);
+    verified_digests_.push_back(std::move(*digests));
   }
   return true;
 }
 
+bool LauncherCoreWrapper::FailDownload(const UpdateItem& item, int code) {
+  LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
+  SetErrorDesc(kUpdateFailed, code, "");
+  OnUpdateStatus(kUpdateFailed, 0, 0, 0);
+  return false;
+}
+
 bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
-  for (const UpdateItem& item : items_) {
+  std::vector<InstalledCopy> copies;
+  for (size_t i = 0; i < items_.size(); ++i) {
     if (stop.stop_requested()) return false;
+    const UpdateItem& item = items_[i];
     const std::wstring source = item_path(update_dir_, item.name);
     ensure_parent_directory(item.local_path);
     if (is_package(item.name)) {
       LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file: %ls", item.name.c_str());
       UnzipPackage(item.name, PackageDestination(item));
-    } else if (!platform::copy_file(source, item.local_path, true)) {
+    } else if (platform::copy_file(source, item.local_path, true)) {
+      if (auto stat = platform::file_stat(item.local_path)) copies.push_back({item.local_path, *stat, verified_digests_[i]});
+    } else {
       const int error = platform::last_error();
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "CopyFile file failed: %d", error);
       SetErrorDesc(kUpdateFailed, error, "");
@@ -108,7 +130,18 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
       return false;
     }
   }
+  RememberInstalledCopies(copies);
   return true;
+}
+
+void LauncherCoreWrapper::RememberInstalledCopies(const std::vector<InstalledCopy>& copies) const {
+  // Written at a moment before the stats taken now: a copy that changed since the stat taken
+  // right after it is left out, and one changed shortly before that moment is not settled.
+  DigestCache cache(DigestCache::Clock::now());
+  for (const InstalledCopy& copy : copies)
+    if (platform::file_stat(copy.path) == copy.stat) cache.Remember(copy.path, {copy.stat, copy.digests});
+  cache.KeepSettled(DigestCache::Load(digest_cache_));
+  cache.Save(digest_cache_);
 }
 
 bool LauncherCoreWrapper::UnzipPackage(const std::wstring& name, const std::wstring& destination) {

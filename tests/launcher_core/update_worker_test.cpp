@@ -121,6 +121,23 @@ TEST_F(Worker, DownloadsIntoTheUpdateFolderThenInstallsWithFolders) {
   ExpectWorkerLines("download file: ", 2);
 }
 
+TEST_F(Worker, TheCheckAfterTheUpdateReadsNoFileTheWorkerCopied) {
+  // The check of the update's start remembers the current file; the worker the ones it copied.
+  WaitSettings waits = wait_settings();
+  waits.digest_cache_margin = waits.digest_cache_fine_margin = std::chrono::milliseconds(0);
+  set_wait_settings(waits);
+  dir_.write("Games/L/keep.dll", "kkk");
+  const std::vector<File> files = {{"a.dll", "aaa"}, {"bin\\x.dll", "xxx"}, {"keep.dll", "kkk"}};
+  ASSERT_TRUE(Run(files, false));
+  ASSERT_EQ(Installed("a.dll"), "aaa");
+  worker_.TakeReads();
+
+  worker_.ResetUpdate();
+  worker_.ParseUpdateList(dir_.read("release/update.xml"));
+  EXPECT_EQ(worker_.Names(), std::vector<std::wstring>{});
+  EXPECT_EQ(worker_.TakeReadCount(), 0u);
+}
+
 TEST_F(Worker, FilesAlreadyInTheUpdateFolderAreNotDownloadedAgain) {
   dir_.write("Games/L/update/a.dll", "aaa");
   dir_.write("Games/L/update/b.dll", "bbb");
