@@ -4,19 +4,13 @@
 
 #include <optional>
 
+#include "launcher_core/hot_updates.h"
 #include "launcher_core/json_members.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/service_config.h"
 #include "tq_common/string_helper.h"
-
-namespace {
-
-// Buffer of the [hot_update] entries, in characters.
-constexpr size_t kHotUpdateBuffer = 1024;
-
-}  // namespace
 
 LauncherCoreWrapper::LauncherCoreWrapper() = default;
 
@@ -87,8 +81,7 @@ bool LauncherCoreWrapper::IsInstallPending() const {
 bool LauncherCoreWrapper::HasThirdPartyPath() const { return !third_party_path_.empty(); }
 
 bool LauncherCoreWrapper::IsHotUpdated(const std::wstring& name, const std::wstring& md5) const {
-  const std::wstring hot = platform::read_profile_string(config_ini_, L"hot_update", name, L"", kHotUpdateBuffer);
-  return !hot.empty() && equals_ignoring_case(hot, md5);
+  return HotUpdates::Load(config_ini_).Names(name, md5);
 }
 
 void LauncherCoreWrapper::SetGrayState(int flag) {

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher_core/hot_updates.h"
 #include "launcher_core/update_item.h"
 #include "platform/disk_space.h"
 #include "platform/file_system.h"
@@ -206,8 +207,8 @@ class LauncherCoreWrapper {
   int ComputeUpdateSize();
   // True when `local`, the digests of the item's installed file (nothing: it cannot be read),
   // are the listed ones (the MD5 ignoring case and the SHA-256 when the item carries one), or
-  // hold another MD5 that the item's [hot_update] entry names.
-  bool IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local) const;
+  // hold another MD5 that the item's [hot_update] entry in `hot` names.
+  bool IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local, const HotUpdates& hot) const;
 
   // The update worker.
 

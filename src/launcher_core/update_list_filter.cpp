@@ -101,23 +101,25 @@ std::optional<FileDigests> LauncherCoreWrapper::ReadInstalledDigests(const Updat
   return item_file_digests(item, item.local_path);
 }
 
-bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local) const {
+bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item, const std::optional<FileDigests>& local,
+                                    const HotUpdates& hot) const {
   if (!local) return false;
   // A file with the listed MD5 but another SHA-256 is no hot update either: it stays to be replaced.
   if (equals_ignoring_case(local->md5, item.md5)) return is_item_file(item, *local);
-  return IsHotUpdated(item.name, local->md5);
+  return hot.Names(item.name, local->md5);
 }
 
 int LauncherCoreWrapper::ComputeUpdateSize() {
   const InstalledFilesCheck check =
       check_installed_files(items_, digest_cache_, [this](const UpdateItem& item) { return ReadInstalledDigests(item); });
   LOG_WRITE(log_level::kInfo, "checked %zu installed files, read %zu", items_.size(), check.files_read);
+  const HotUpdates hot = HotUpdates::Load(config_ini_);
   bool has_tp = false;
   std::vector<UpdateItem> kept;
   for (size_t i = 0; i < items_.size(); ++i) {
     UpdateItem& item = items_[i];
     has_tp = has_tp || item.tp == 1;
-    if (IsCurrent(item, check.digests[i])) continue;
+    if (IsCurrent(item, check.digests[i], hot)) continue;
     need_bytes_ = add_sizes(need_bytes_, item.size);
     kept.push_back(std::move(item));
   }

@@ -14,6 +14,8 @@
 //   values are dropped: a value can never add a line.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +23,12 @@ namespace platform {
 // default (cut the same way) when the key is missing.
 std::wstring read_profile_string(std::wstring_view file, std::wstring_view section, std::wstring_view key,
                                  std::wstring_view default_value, size_t buffer_size = 32768);
+
+// Every key of the section with its value as read_profile_string gives it (uncut), in the
+// order of the file; a key that appears twice counts once, with its first value. Empty when
+// the file or the section is missing.
+std::vector<std::pair<std::wstring, std::wstring>> read_profile_section(std::wstring_view file,
+                                                                        std::wstring_view section);
 
 // The value's leading decimal number (an optional sign, then digits; 0 when there are none),
 // or the default when the key is missing. A number beyond the range of int is clamped to

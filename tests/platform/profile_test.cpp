@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using platform::delete_profile_key;
 using platform::delete_profile_section;
 using platform::read_profile_int;
+using platform::read_profile_section;
 using platform::read_profile_string;
 using platform::write_profile_string;
 
@@ -143,6 +144,18 @@ TEST_F(ProfileTest, MissingOrUnreadableFileGivesTheDefault) {
     EXPECT_EQ(read_profile_string(file, L"Game", L"Name", L"dflt"), L"dflt");
     EXPECT_EQ(read_profile_int(file, L"Game", L"Name", 7), 7);
   }
+}
+
+TEST_F(ProfileTest, ASectionReadsWholeAsItsKeysWouldOneByOne) {
+  const std::wstring file = dir_.write(kProfile,
+                                       "[other]\nx=0\n[ Hot_Update ]\n; a comment\n  A.dll = \"abc\" \nb.dll=\n"
+                                       "a.DLL=second\nnot a key\n[other]\ny=1\n[hot_update]\nc.dll=later section\n");
+  using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+  EXPECT_EQ(read_profile_section(file, L"hot_update"), (Values{{L"A.dll", L"abc"}, {L"b.dll", L""}}));
+  for (const auto& [key, value] : read_profile_section(file, L"hot_update"))
+    EXPECT_EQ(read_profile_string(file, L"hot_update", key, L"<default>"), value);
+  EXPECT_EQ(read_profile_section(file, L"missing"), Values{});
+  EXPECT_EQ(read_profile_section(dir_.wide("absent.ini"), L"hot_update"), Values{});
 }
 
 struct IntCase {

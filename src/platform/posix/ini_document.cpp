@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -147,7 +148,25 @@ std::optional<std::wstring> IniDocument::value(std::wstring_view section, std::w
   if (!found_section) return std::nullopt;
   const auto found_key = find_key(*found_section, key);
   if (!found_key) return std::nullopt;
-  const std::wstring_view text = lines_[*found_key].text;
+  return value_of(lines_[*found_key]);
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> IniDocument::values(std::wstring_view section) const {
+  std::vector<std::pair<std::wstring, std::wstring>> values;
+  const auto found = find_section(section);
+  if (!found) return values;
+  std::unordered_set<std::wstring> seen;
+  for (size_t i = found->header + 1; i < found->end; ++i) {
+    const Line& line = lines_[i];
+    std::wstring folded(line.name.size(), L'\0');
+    std::ranges::transform(line.name, folded.begin(), fold);
+    if (line.kind == Kind::Key && seen.insert(std::move(folded)).second) values.emplace_back(line.name, value_of(line));
+  }
+  return values;
+}
+
+std::wstring IniDocument::value_of(const Line& key) {
+  const std::wstring_view text = key.text;
   return std::wstring(unquote(trim(text.substr(text.find(L'=') + 1))));
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -28,6 +29,9 @@ class IniDocument {
   // The key's value without surrounding blanks and without one pair of matching surrounding
   // quotes ("" or ''); nothing when the section or the key is missing.
   std::optional<std::wstring> value(std::wstring_view section, std::wstring_view key) const;
+  // Every key of the section with its value as value() gives it, in the order of the file; a
+  // key that appears again counts once, with its first value. Empty when the section is missing.
+  std::vector<std::pair<std::wstring, std::wstring>> values(std::wstring_view section) const;
 
   // Replaces the value of an existing key in place (the text up to its '=' is kept), or adds
   // the key after the last key of its section, adding the section at the end when missing.
@@ -67,6 +71,7 @@ class IniDocument {
   static Line parse(std::wstring text, std::optional<Span> source, std::string line_break);
   std::optional<Section> find_section(std::wstring_view name) const;
   std::optional<size_t> find_key(Section section, std::wstring_view name) const;
+  static std::wstring value_of(const Line& key);
   size_t last_key_or_header(Section section) const;
   void insert(size_t at, std::wstring text);
 

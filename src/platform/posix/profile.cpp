@@ -148,6 +148,16 @@ std::wstring read_profile_string(std::wstring_view file, std::wstring_view secti
   }
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> read_profile_section(std::wstring_view file,
+                                                                        std::wstring_view section) {
+  try {
+    const auto profile = load(native_path(file));
+    return profile ? profile->document.values(section) : std::vector<std::pair<std::wstring, std::wstring>>{};
+  } catch (...) {
+    return {};
+  }
+}
+
 int read_profile_int(std::wstring_view file, std::wstring_view section, std::wstring_view key,
                      int default_value) {
   try {
