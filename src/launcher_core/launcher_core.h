@@ -62,6 +62,11 @@ inline constexpr int kDownloadDigestMismatch = -1000;
 // neither 0, nor -999, nor any libcurl or system code.
 inline constexpr int kInsufficientDiskSpace = -1001;
 
+// The error recorded with scene 1001 when a downloaded package (its digests right) cannot be
+// opened or read as an archive: installing it as done would start the next program on a missing
+// product, which would take the same package again, round after round.
+inline constexpr int kPackageUnreadable = -1002;
+
 // The downloader's progress callback for the worker: forwards the file's byte counts and the
 // speed to OnUpdateStatus(kUpdateProgress, ...) of the engine given as context (none: nothing).
 void ForwardDownloadProgress(void* context, std::int64_t file_total, std::int64_t file_done, std::int64_t speed);
@@ -227,15 +232,17 @@ class LauncherCoreWrapper {
   // kInsufficientDiskSpace, and kUpdateFailed; a volume whose space cannot be read blocks
   // nothing. Install pass: every item is copied to its local path (folders created, files
   // replaced), except the packages (names containing "product.zip" or "third_party.zip"), which
-  // are unpacked into the executable's directory, or the TP directory for a TP item, whatever
-  // the unpacking gives;
-  // a failed copy records scene 1001 with the system's error, reports kUpdateFailed and ends
-  // the worker. The copied files go into the digest cache with the digests verified for them,
+  // are unpacked into the executable's directory, or the TP directory for a TP item (single
+  // entries that cannot be written are skipped);
+  // a failed copy records scene 1001 with the system's error, a package that cannot be opened
+  // or read as an archive scene 1001 with kPackageUnreadable; either reports kUpdateFailed and
+  // ends the worker. The copied files go into the digest cache with the digests verified for them,
   // so that the check after the update need not read them again. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
   // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
-  // ZipExtractor::ExtractAll of update_dir_ + name into `destination`.
+  // ZipExtractor::ExtractAll of update_dir_ + name into `destination`: false when the archive
+  // cannot be opened or read.
   bool UnzipPackage(const std::wstring& name, const std::wstring& destination);
 
   // Self-replacement.
@@ -294,8 +301,10 @@ class LauncherCoreWrapper {
   // fails the pass with kDownloadDigestMismatch.
   bool TakeVerifiedDigests(std::vector<std::optional<FileDigests>> verified,
                            std::vector<std::optional<FileDigests>> kept);
-  // Reports the failed download of `item` with `code` (scene 1001, kUpdateFailed); false.
+  // Logs the failed download of `item`, then FailWorker(code).
   bool FailDownload(const UpdateItem& item, int code);
+  // Ends the worker on a failure: scene 1001 with `code`, kUpdateFailed reported; false.
+  bool FailWorker(int code);
   // A file the install pass copied into place: its stat right after the copy, and the digests
   // the download pass verified for its source.
   struct InstalledCopy {

@@ -105,6 +105,10 @@ bool LauncherCoreWrapper::TakeVerifiedDigests(std::vector<std::optional<FileDige
 
 bool LauncherCoreWrapper::FailDownload(const UpdateItem& item, int code) {
   LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file failed: %d, %s", code, item.url.c_str());
+  return FailWorker(code);
+}
+
+bool LauncherCoreWrapper::FailWorker(int code) {
   SetErrorDesc(kUpdateFailed, code, "");
   OnUpdateStatus(kUpdateFailed, 0, 0, 0);
   return false;
@@ -119,15 +123,16 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
     ensure_parent_directory(item.local_path);
     if (is_package(item.name)) {
       LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file: %ls", item.name.c_str());
-      UnzipPackage(item.name, PackageDestination(item));
+      if (!UnzipPackage(item.name, PackageDestination(item))) {
+        LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file failed: %ls", item.name.c_str());
+        return FailWorker(kPackageUnreadable);
+      }
     } else if (platform::copy_file(source, item.local_path, true)) {
       if (auto stat = platform::file_stat(item.local_path)) copies.push_back({item.local_path, *stat, verified_digests_[i]});
     } else {
       const int error = platform::last_error();
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "CopyFile file failed: %d", error);
-      SetErrorDesc(kUpdateFailed, error, "");
-      OnUpdateStatus(kUpdateFailed, 0, 0, 0);
-      return false;
+      return FailWorker(error);
     }
   }
   RememberInstalledCopies(copies);
@@ -175,9 +180,7 @@ bool LauncherCoreWrapper::HasRoomToWrite(bool before_download) {
   LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld bytes, free %llu bytes in %ls",
                  static_cast<long long>(shortfall->need), static_cast<unsigned long long>(shortfall->available),
                  shortfall->folder.c_str());
-  SetErrorDesc(kUpdateFailed, kInsufficientDiskSpace, "");
-  OnUpdateStatus(kUpdateFailed, 0, 0, 0);
-  return false;
+  return FailWorker(kInsufficientDiskSpace);
 }
 
 void LauncherCoreWrapper::AddUnpackNeeds(SpaceNeeds& needs, const UpdateItem& item, bool before_download) const {

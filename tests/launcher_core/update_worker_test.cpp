@@ -198,12 +198,9 @@ TEST_F(Worker, ADownloadWithAWrongDigestFailsAndInstallsNothing) {
 TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   const std::string product = zip_of({{"core.dll", "core"}, {"bin/y.dll", "y"}}, dir_.path() / "p.zip");
   const std::string third_party = zip_of({{"tp.dll", "tp"}}, dir_.path() / "t.zip");
-  std::string truncated = zip_of({{"lost.dll", std::string(5000, 'z')}}, dir_.path() / "x.zip");
-  truncated.resize(truncated.size() / 2);
   worker_.is_gray_update_ = 1;
-  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", third_party, true}, {"broken\\product.zip", truncated}},
-                  true));
-  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);  // the truncated archive does not stop it
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", third_party, true}}, true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
   EXPECT_EQ(Installed("core.dll"), "core");
   EXPECT_EQ(Installed("bin/y.dll"), "y");
   EXPECT_EQ(dir_.read("Games/TP/tp.dll"), "tp");
@@ -213,7 +210,21 @@ TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   EXPECT_EQ(WorkerIni(L"Install", L"flag"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
-  ExpectWorkerLines("unzip file: ", 3);
+  ExpectWorkerLines("unzip file: ", 2);
+}
+
+TEST_F(Worker, APackageThatIsNoArchiveFailsTheInstall) {
+  // Listed with its own digests, as a release built from a truncated file would list it: taken
+  // as installed, it would send every later start after the same package again.
+  std::string truncated = zip_of({{"lost.dll", std::string(5000, 'z')}}, dir_.path() / "x.zip");
+  truncated.resize(truncated.size() / 2);
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}, {"broken\\product.zip", truncated}, {"b.dll", "bbb"}}, false));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kPackageUnreadable) + "]desc[]");
+  EXPECT_EQ(Installed("a.dll"), "aaa");
+  EXPECT_FALSE(Exists("Games/L/b.dll"));
+  EXPECT_FALSE(Exists("Games/L/lost.dll"));
+  ExpectWorkerLines("unzip file failed: broken", 1);
 }
 
 TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
