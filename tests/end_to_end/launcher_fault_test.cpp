@@ -9,6 +9,7 @@
 
 #include "certificate_authority.h"
 #include "launcher_window.h"
+#include "make_release/zip_writer.h"
 
 namespace end_to_end {
 namespace {
@@ -90,6 +91,38 @@ TEST_P(LauncherFault, NoTornFileReachesTheInstallationAndTheNextStartCompletes) 
   EXPECT_TRUE(file_bytes(Install("big.dat")) == big_);
   EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
   EXPECT_TRUE(test_support::eventually([&] { return !StartsOf("arcadelounge.exe").empty(); }));
+}
+
+// A release whose full package reaches the player cut short, as from a server that keeps a
+// truncated copy and states its shorter length: an installation without product files takes
+// the package, through the launcher's update copy.
+TEST_F(LauncherWindow, ATruncatedFullPackageInstallsNothingAndTheNextStartCompletes) {
+  InstallStub("arcadelounge.exe");
+  const std::filesystem::path package = dir_.path() / "product.zip";
+  const std::string big(2 << 20, 'b');
+  release::ZipWriter zip(package);
+  ASSERT_TRUE(zip.AddBytes("bin/a.txt", "new text", {}) && zip.AddBytes("big.dat", big, {}) && zip.Commit());
+  const std::string whole = file_bytes(package);
+  // A release lists the package's files one by one as well; installations that have them take those.
+  const std::vector<File> release = {{"bin\\a.txt", "new text"}, {"big.dat", big}, {"product.zip", whole}};
+  Release(release);
+  Publish("files/product.zip", whole.substr(0, whole.size() / 2));
+
+  EXPECT_EQ(RunLauncher(), 0);  // it hands over to its copy, which fails
+  const std::string dialog = FailureDialog();
+  ASSERT_FALSE(dialog.empty()) << "no failure dialog";
+  Xdotool({"mousemove", "--window", dialog, "92", "135", "click", "1"});  // cancel
+  ASSERT_TRUE(test_support::eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));
+  EXPECT_FALSE(std::filesystem::exists(Install("bin/a.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Install("big.dat")));
+  EXPECT_TRUE(StartsOf("arcadelounge.exe").empty());
+
+  Release(release);
+  EXPECT_EQ(RunLauncher(), 0);
+  ASSERT_TRUE(test_support::eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+  EXPECT_EQ(Requests("/files/big.dat"), 0u);  // the package brought it
+  EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
+  EXPECT_TRUE(file_bytes(Install("big.dat")) == big);
 }
 
 INSTANTIATE_TEST_SUITE_P(
