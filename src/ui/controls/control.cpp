@@ -138,8 +138,8 @@ void Control::PaintChildren(Painter&, const Rect&) {}
 
 void Control::DrawImage(Painter& painter, std::wstring_view image, const Rect& dest) {
   if (image.empty() || manager_ == nullptr) return;
-  const ImageSpec look = ImageSpec::Parse(image);
-  painter.DrawImage(manager_->Images().Get(look.file), look, dest);
+  const ImageCache::Drawing drawing = manager_->Images().ForDrawing(ImageSpec::Parse(image), dest.GetSize());
+  painter.DrawImage(drawing.image, drawing.look, dest);
 }
 
 int Control::Scale(int value) const { return manager_ != nullptr ? manager_->Scale(value) : value; }

@@ -1,30 +1,14 @@
 #include "ui/render/image_cache.h"
 
-#include <cstring>
-
 #include "tq_common/log/file_logger.h"
+#include "ui/render/png_decoder.h"
 
 namespace ui {
 namespace {
 
-struct PngReader {
-  std::string_view bytes;
-  size_t position = 0;
-};
-
-cairo_status_t read_png(void* closure, unsigned char* data, unsigned int length) {
-  auto& reader = *static_cast<PngReader*>(closure);
-  if (reader.bytes.size() - reader.position < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, reader.bytes.data() + reader.position, length);
-  reader.position += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-CairoSurfacePtr decode_png(std::string_view bytes) {
-  PngReader reader{bytes};
-  CairoSurfacePtr surface(cairo_image_surface_create_from_png_stream(read_png, &reader));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return surface;
+// `value` * `to` / `from`, rounded to the nearest whole number.
+int scaled(int value, int to, int from) {
+  return static_cast<int>((static_cast<long long>(value) * to * 2 + from) / (static_cast<long long>(from) * 2));
 }
 
 }  // namespace
@@ -32,6 +16,40 @@ CairoSurfacePtr decode_png(std::string_view bytes) {
 void ImageCache::SetArchive(std::shared_ptr<const SkinArchive> archive) {
   archive_ = std::move(archive);
   images_.clear();
+  shrunk_.clear();
+  sizes_.clear();
+}
+
+ImageCache::Drawing ImageCache::ForDrawing(const ImageSpec& look, Size size) {
+  const bool corners = look.corner.left > 0 || look.corner.top > 0 || look.corner.right > 0 || look.corner.bottom > 0;
+  if (corners || look.file.empty() || !archive_) return {Get(look.file), look};
+  auto known = sizes_.find(look.file);
+  if (known == sizes_.end()) {
+    const auto bytes = archive_->Read(look.file);
+    known = sizes_.emplace(look.file, bytes ? png_size(*bytes) : std::nullopt).first;
+  }
+  const std::optional<Size> own = known->second;
+  if (!own || 4LL * own->cx * own->cy < kLargeImageBytes) return {Get(look.file), look};
+  const Rect whole{0, 0, own->cx, own->cy};
+  const Rect source = look.source.value_or(whole).Intersect(whole);
+  const bool smaller = size.cx <= source.Width() && size.cy <= source.Height() && size != source.GetSize();
+  if (source.IsEmpty() || size.cx <= 0 || size.cy <= 0 || !smaller) return {Get(look.file), look};
+  // The whole image at the scale of the drawing, and the source at the same scale.
+  const auto x = [&](int value) { return scaled(value, size.cx, source.Width()); };
+  const auto y = [&](int value) { return scaled(value, size.cy, source.Height()); };
+  cairo_surface_t* image = GetShrunk(look.file, {x(own->cx), y(own->cy)});
+  if (image == nullptr) return {Get(look.file), look};
+  ImageSpec shrunk = look;
+  shrunk.source = Rect{x(source.left), y(source.top), x(source.right), y(source.bottom)};
+  return {image, shrunk};
+}
+
+cairo_surface_t* ImageCache::GetShrunk(const std::wstring& file, Size size) {
+  const auto key = std::tuple(file, size.cx, size.cy);
+  if (const auto found = shrunk_.find(key); found != shrunk_.end()) return found->second.get();
+  CairoSurfacePtr image;
+  if (const auto bytes = archive_->Read(file)) image = decode_png_shrunk(*bytes, size);
+  return shrunk_.emplace(key, std::move(image)).first->second.get();
 }
 
 cairo_surface_t* ImageCache::Get(std::wstring_view file) {
