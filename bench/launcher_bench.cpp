@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,15 +82,23 @@ Launch run_launcher(const harness::Installation& install, bool weigh) {
   const pid_t pid = install.Start();
   Launch launch;
   bool exited = pid == 0;
+  // A core client just started may not show yet, neither as a program of the installation nor
+  // by its start record: only a whole second with neither means that none started.
+  std::optional<Clock::time_point> quiet_since;
   while (Clock::now() - start < std::chrono::minutes(10)) {
     if (install.StartsOf("arcadelounge.exe").size() > starts_before) {
       launch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
       break;
     }
-    if (!exited)
+    if (!exited) {
       exited = ::waitpid(pid, nullptr, WNOHANG) == pid;
-    else if (install.RunningPrograms().empty())
+    } else if (!install.RunningPrograms().empty()) {
+      quiet_since.reset();
+    } else if (!quiet_since) {
+      quiet_since = Clock::now();
+    } else if (Clock::now() - *quiet_since > std::chrono::seconds(1)) {
       break;  // everything ended, and no core client started
+    }
     if (weigh) launch.peak_kib = std::max(launch.peak_kib, launchers_peak_memory(install));
     std::this_thread::sleep_for(std::chrono::milliseconds(weigh ? 10 : 1));
   }
