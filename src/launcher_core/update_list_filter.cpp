@@ -110,8 +110,8 @@ bool LauncherCoreWrapper::IsCurrent(const UpdateItem& item, const std::optional<
 }
 
 int LauncherCoreWrapper::ComputeUpdateSize() {
-  const InstalledFilesCheck check =
-      check_installed_files(items_, digest_cache_, [this](const UpdateItem& item) { return ReadInstalledDigests(item); });
+  const auto read = [this](const UpdateItem& item) { return ReadInstalledDigests(item); };
+  const InstalledFilesCheck check = check_installed_files(items_, digest_cache_, read);
   LOG_WRITE(log_level::kInfo, "checked %zu installed files, read %zu", items_.size(), check.files_read);
   const HotUpdates hot = HotUpdates::Load(config_ini_);
   bool has_tp = false;

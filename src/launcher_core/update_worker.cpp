@@ -128,7 +128,8 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
         return FailWorker(kPackageUnreadable);
       }
     } else if (platform::copy_file(source, item.local_path, true)) {
-      if (auto stat = platform::file_stat(item.local_path)) copies.push_back({item.local_path, *stat, verified_digests_[i]});
+      if (auto stat = platform::file_stat(item.local_path))
+        copies.push_back({item.local_path, *stat, verified_digests_[i]});
     } else {
       const int error = platform::last_error();
       LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "CopyFile file failed: %d", error);

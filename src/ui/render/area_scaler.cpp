@@ -59,11 +59,15 @@ void AreaScaler::Accumulate(std::vector<float>& row, const std::uint8_t* rgba, f
 
 void AreaScaler::Flush() {
   if (out_row_ < out_height_) {
-    auto* words = reinterpret_cast<std::uint32_t*>(out_ + static_cast<size_t>(out_row_) * static_cast<size_t>(out_stride_));
-    const auto channel = [](float sum) { return static_cast<std::uint32_t>(std::clamp(std::lround(sum), 0L, 255L)); };
+    const size_t offset = static_cast<size_t>(out_row_) * static_cast<size_t>(out_stride_);
+    auto* words = reinterpret_cast<std::uint32_t*>(out_ + offset);
+    const auto channel = [](float sum) {
+      return static_cast<std::uint32_t>(std::clamp(std::lround(sum), 0L, 255L));
+    };
     for (int x = 0; x < out_width_; ++x) {
       const float* sum = current_.data() + 4 * static_cast<size_t>(x);
-      words[static_cast<size_t>(x)] = channel(sum[3]) << 24 | channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
+      const std::uint32_t argb = channel(sum[3]) << 24 | channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
+      words[static_cast<size_t>(x)] = argb;
     }
   }
   ++out_row_;
