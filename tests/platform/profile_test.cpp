@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -280,9 +279,8 @@ TEST_F(ProfileTest, RewriteKeepsPermissionBits) {
   const std::wstring file = dir_.write(kProfile, "[a]\nx=1\n");
   fs::permissions(dir_.path() / kProfile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(write_profile_string(file, L"a", L"x", L"2"));
-  struct stat st {};
-  ASSERT_EQ(::stat((dir_.path() / kProfile).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(fs::status(dir_.path() / kProfile).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(ProfileTest, WriteIntoMissingDirectoryFailsAndLeavesNothing) {
