@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -47,12 +48,35 @@ std::string encode(UINT page, std::wstring_view text) {
   return out;
 }
 
-std::wstring decode(UINT page, std::string_view text) {
+std::wstring decode_strictly(UINT page, std::string_view text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
-  const int size = MultiByteToWideChar(page, 0, text.data(), length, nullptr, 0);
+  const int size = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
   if (size <= 0) return {};
   std::wstring out(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(page, 0, text.data(), length, out.data(), size);
+  MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), length, out.data(), size);
+  return out;
+}
+
+// Without flags the system shows an invalid byte of a double-byte page as the page's default
+// character; as UTF-8 does, each such byte becomes U+FFFD here, character by character, which
+// is only needed once the whole text failed to convert.
+std::wstring decode(UINT page, std::string_view text) {
+  if (page == CP_UTF8) {
+    const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
+    const int size = MultiByteToWideChar(page, 0, text.data(), length, nullptr, 0);
+    std::wstring out(static_cast<size_t>(std::max(size, 0)), L'\0');
+    if (size > 0) MultiByteToWideChar(page, 0, text.data(), length, out.data(), size);
+    return out;
+  }
+  if (auto whole = decode_strictly(page, text); !whole.empty()) return whole;
+  if (CPINFO info{}; !GetCPInfo(page, &info)) return {};
+  std::wstring out;
+  while (!text.empty()) {
+    const size_t width = IsDBCSLeadByteEx(page, static_cast<BYTE>(text[0])) && text.size() > 1 ? 2 : 1;
+    const std::wstring character = decode_strictly(page, text.substr(0, width));
+    out += character.empty() ? std::wstring(1, L'\xFFFD') : character;
+    text.remove_prefix(character.empty() ? 1 : width);
+  }
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <winternl.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/command_line.h"
 #include "platform/win32/unique_handle.h"
@@ -60,10 +62,17 @@ std::optional<std::wstring> command_line_from_peb(HANDLE process) {
   if (query_information()(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) < 0 ||
       !read_memory(process, basic.PebBaseAddress, peb) || !read_memory(process, peb.ProcessParameters, parameters))
     return std::nullopt;
+  // Until a new process has initialised itself its parameters are not normalised: their
+  // texts are offsets from the block's start (the Flags word, after the two lengths, tells).
+  ULONG flags = 0;
+  std::memcpy(&flags, parameters.Reserved1 + 2 * sizeof(ULONG), sizeof flags);
+  constexpr ULONG kNormalized = 1;
+  const auto* text = reinterpret_cast<const std::byte*>(parameters.CommandLine.Buffer);
+  if ((flags & kNormalized) == 0)
+    text = reinterpret_cast<const std::byte*>(peb.ProcessParameters) + reinterpret_cast<std::uintptr_t>(text);
   std::wstring line(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
   SIZE_T got = 0;
-  if (!line.empty() && (!ReadProcessMemory(process, parameters.CommandLine.Buffer, line.data(),
-                                           line.size() * sizeof(wchar_t), &got) ||
+  if (!line.empty() && (!ReadProcessMemory(process, text, line.data(), line.size() * sizeof(wchar_t), &got) ||
                         got != line.size() * sizeof(wchar_t)))
     return std::nullopt;
   return line;
