@@ -88,7 +88,7 @@ std::optional<std::pair<std::wstring, DigestCache::Entry>> read_entry(FieldReade
   if (!path || !is_hex(*md5, 32, "0123456789ABCDEF")) return std::nullopt;
   if (*sha256 != "-" && !is_hex(*sha256, 64, "0123456789abcdef")) return std::nullopt;
   entry.stat = {*size, *modified, *changed, *inode};
-  entry.digests.md5.assign(md5->begin(), md5->end());
+  entry.digests.md5 = utf8_to_wide(*md5);
   if (*sha256 != "-") entry.digests.sha256 = *sha256;
   return std::pair(utf8_to_wide(*path), std::move(entry));
 }

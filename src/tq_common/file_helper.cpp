@@ -17,7 +17,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_for_reading(std::wstring_view path) {
-  return File(std::fopen(platform::native_path(path).c_str(), "rb"));
+  return File(platform::open_file(path, "rb"));
 }
 
 // Feeds up to `limit` bytes to the digest until a short read; false when that read failed

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/process.h"
@@ -65,6 +66,11 @@ std::wstring wide_path(const fs::path& path) { return path.native(); }
 int last_error() { return static_cast<int>(GetLastError()); }
 
 void set_last_error(int code) { SetLastError(static_cast<DWORD>(code)); }
+
+std::FILE* open_file(std::wstring_view path, const char* mode) {
+  // Modes are ASCII letters.
+  return _wfopen(text(path).c_str(), std::wstring(mode, mode + std::strlen(mode)).c_str());
+}
 
 bool file_exists(std::wstring_view path) { return attributes(path).has_value(); }
 
