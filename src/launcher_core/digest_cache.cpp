@@ -61,9 +61,11 @@ class FieldReader {
 
   // Exactly `count` bytes, whatever they hold, then `end`.
   std::optional<std::string_view> Bytes(std::uint64_t count, char end) {
-    if (count >= rest_.size() || rest_[count] != end) return std::nullopt;
-    const std::string_view bytes = rest_.substr(0, count);
-    rest_.remove_prefix(count + 1);
+    if (count >= rest_.size()) return std::nullopt;
+    const auto size = static_cast<size_t>(count);  // below rest_.size(), so it fits
+    if (rest_[size] != end) return std::nullopt;
+    const std::string_view bytes = rest_.substr(0, size);
+    rest_.remove_prefix(size + 1);
     return bytes;
   }
 
