@@ -63,9 +63,11 @@ class FieldReader {
 
   // Exactly `count` bytes, whatever they hold, then `end`.
   std::optional<std::string_view> Bytes(std::uint64_t count, char end) {
-    if (count >= rest_.size() || rest_[count] != end) return std::nullopt;
-    const std::string_view bytes = rest_.substr(0, count);
-    rest_.remove_prefix(count + 1);
+    if (count >= rest_.size()) return std::nullopt;
+    const auto size = static_cast<size_t>(count);  // below rest_.size(), so it fits
+    if (rest_[size] != end) return std::nullopt;
+    const std::string_view bytes = rest_.substr(0, size);
+    rest_.remove_prefix(size + 1);
     return bytes;
   }
 
@@ -90,7 +92,7 @@ std::optional<std::pair<std::wstring, DigestCache::Entry>> read_entry(FieldReade
   if (!path || !is_hex(*md5, 32, "0123456789ABCDEF")) return std::nullopt;
   if (*sha256 != "-" && !is_hex(*sha256, 64, "0123456789abcdef")) return std::nullopt;
   entry.stat = {*size, *modified, *changed, *inode};
-  entry.digests.md5.assign(md5->begin(), md5->end());
+  entry.digests.md5 = utf8_to_wide(*md5);
   if (*sha256 != "-") entry.digests.sha256 = *sha256;
   return std::pair(utf8_to_wide(*path), std::move(entry));
 }

@@ -47,7 +47,7 @@ std::optional<Entry> current_entry(void* zip) {
   // The name's length comes first: names are not terminated, and may be up to 65 535 bytes.
   if (unzGetCurrentFileInfo64(zip, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
   std::string name(entry.info.size_filename, '\0');
-  if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+  if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), entry.info.size_filename, nullptr, 0, nullptr, 0) != UNZ_OK)
     return std::nullopt;
   entry.name = (entry.info.flag & kUtf8NameFlag) != 0 ? utf8_to_wide(name) : ansi_to_wide(name);
   return entry;
@@ -146,8 +146,20 @@ bool for_each_entry(void* zip, Visit visit) {
   return true;
 }
 
+// minizip's own stream functions, but opened through the platform, which takes wide paths
+// (minizip's narrow fopen cannot name every Windows file).
+voidpf open_stream(voidpf /*opaque*/, const void* path, int mode) {
+  const bool create = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
+  const bool existing = (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0;
+  const char* how = create ? "wb" : existing ? "r+b" : "rb";
+  return path == nullptr ? nullptr : platform::open_file(static_cast<const wchar_t*>(path), how);
+}
+
 Archive open_archive(const std::wstring& archive) {
-  return Archive(unzOpen64(platform::native_path(archive).c_str()));
+  zlib_filefunc64_def streams{};
+  fill_fopen64_filefunc(&streams);
+  streams.zopen64_file = open_stream;
+  return Archive(unzOpen2_64(archive.c_str(), &streams));
 }
 
 bool extract(const std::wstring& archive, const std::wstring* text, const std::wstring& destination) {

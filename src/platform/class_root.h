@@ -8,7 +8,8 @@
 // ($XDG_CONFIG_HOME/vexa_launcher/classes_root, see special_folders.h): a folder per key and a
 // file per value holding its text in UTF-8, each file replaced atomically. Name parts are
 // stored in lower case with every byte but letters, digits, "_", "+", "-" and a "." that does
-// not lead written as %XX, so no name can step out of the tree.
+// not lead written as %XX, so no name can step out of the tree. On Windows it is the registry's
+// HKEY_CLASSES_ROOT itself.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
 // Data linked into the running executable, named by a resource type (such as "ZIPRES") and a
 // numeric id, as the build put it there (cmake/EmbedResource.cmake: vexa_embed_resource). The
-// bytes stay valid for the life of the process.
+// bytes stay valid for the life of the process. On Windows it is a resource of the executable
+// image, found with FindResource.
 #include <optional>
 #include <string_view>
 

@@ -3,6 +3,7 @@
 // last error (errno on POSIX, GetLastError on Windows), so callers can log it.
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,9 +14,15 @@ namespace platform {
 
 #ifdef _WIN32
 inline constexpr wchar_t kPathSeparator = L'\\';
+inline constexpr std::wstring_view kExecutableSuffix = L".exe";
 #else
 inline constexpr wchar_t kPathSeparator = L'/';
+inline constexpr std::wstring_view kExecutableSuffix = L"";
 #endif
+
+// Whether `c` separates the parts of a path here: Windows takes "/" as well as "\\", where
+// POSIX file names may hold a backslash.
+constexpr bool is_path_separator(wchar_t c) { return c == kPathSeparator || c == L'/'; }
 
 // A wide path in the form the system's file calls take, and back.
 std::filesystem::path native_path(std::wstring_view path);
@@ -23,6 +30,10 @@ std::wstring wide_path(const std::filesystem::path& path);
 
 int last_error();
 void set_last_error(int code);
+
+// fopen over a wide path (Windows file names are UTF-16, not narrow text); the caller owns the
+// stream. Null when it cannot be opened.
+std::FILE* open_file(std::wstring_view path, const char* mode);
 
 bool file_exists(std::wstring_view path);  // a file or a directory
 bool is_directory(std::wstring_view path);

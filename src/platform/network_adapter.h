@@ -5,7 +5,9 @@
 // On POSIX the list holds the interfaces the Windows adapter list would hold, those that are
 // up and not loopback, in the order of their interface index; an adapter's name is its
 // interface name ("eth0"). The permanent address comes from the ethtool query
-// ETHTOOL_GPERMADDR, which any user may make. Neither call writes anything anywhere.
+// ETHTOOL_GPERMADDR, which any user may make. On Windows the list is GetAdaptersInfo's, a name
+// is the adapter's GUID name, and the permanent address is the NDIS query
+// OID_802_3_PERMANENT_ADDRESS on the adapter's device. Neither call writes anything anywhere.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,11 @@
 #pragma once
 // Processes of the system: a snapshot of who runs, facts about one process, starting and
 // terminating. Failing calls leave the system's error as the last error.
+//
+// On Windows: Toolhelp snapshots, CreateProcessW with the arguments joined by the Windows rules,
+// TerminateProcess, and another process's command line from NtQueryInformationProcess class 60
+// or, where that class is missing (before Windows 8.1, Wine), from its process environment
+// block (ProcessBasicInformation, then the block's process parameters).
 #include <cstdint>
 #include <optional>
 #include <string>

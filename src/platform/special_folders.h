@@ -10,6 +10,9 @@
 // - Desktop: $XDG_DESKTOP_DIR, else ~/Desktop;
 // - CommonDesktop: the first absolute entry of $XDG_DATA_DIRS (else /usr/local/share) followed by
 //   /applications, where desktop entries for every user live.
+//
+// On Windows they are the shell's known folders (SHGetKnownFolderPath): LocalAppData,
+// RoamingAppData, Desktop and PublicDesktop.
 #include <string>
 
 namespace platform {

@@ -9,6 +9,9 @@
 //   3. the processor architecture the system runs (uname's machine: "x86_64");
 //   4. the UUID of the file system the system boots from (the /dev/disk/by-uuid entry of the
 //      device that holds "/").
+// On Windows: the MachineGuid of the cryptography key, the product name and build number of
+// the system, the processor architecture ("AMD64", "x86", "ARM64") and the serial number of the
+// volume holding the Windows folder.
 // A text that cannot be read is empty. Each ends before a zero byte and is cut to
 // `max_length` bytes.
 #include <array>

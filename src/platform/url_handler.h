@@ -9,6 +9,8 @@
 // the desktop-entry rules, so any path survives; the file is replaced atomically. Then, when
 // xdg-mime is on the search path, it runs it (with an argument vector, never through a shell)
 // and waits for it, to make the entry the scheme's default handler.
+//
+// On Windows nothing is written: the checks below are made, so callers see one behaviour.
 #include <string_view>
 
 namespace platform {

@@ -17,6 +17,9 @@
 //   texts                     per text: u16 byte count and UTF-8 bytes of its name, then the same
 //                             for its value
 // Bytes after the texts are ignored, so later formats may append fields.
+//
+// On Windows it is the file's real version resource (VERSIONINFO, written by the same CMake
+// function), read with the version calls; of its texts the standard names are read.
 #include <array>
 #include <cstdint>
 #include <map>

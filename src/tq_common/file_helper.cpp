@@ -17,7 +17,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_for_reading(std::wstring_view path) {
-  return File(std::fopen(platform::native_path(path).c_str(), "rb"));
+  return File(platform::open_file(path, "rb"));
 }
 
 // Feeds up to `limit` bytes to the digest until a short read; false when that read failed
@@ -46,8 +46,10 @@ std::wstring widen_ascii(const std::string& digits) { return {digits.begin(), di
 std::string read_file(std::wstring_view path) {
   File f = open_for_reading(path);
   if (!f) return {};
-  const auto size = platform::file_size(path);
-  std::string bytes(size.value_or(0), '\0');
+  // A 32-bit process cannot hold a file beyond its address space: nothing, as for a failed read.
+  const std::uint64_t size = platform::file_size(path).value_or(0);
+  if (size > std::string().max_size()) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
   return bytes;
 }

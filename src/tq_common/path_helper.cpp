@@ -41,6 +41,6 @@ std::wstring get_file_title(std::wstring_view path) {
 
 std::wstring join_path(std::wstring_view dir, std::wstring_view name) {
   std::wstring path(dir);
-  if (!path.empty() && path.back() != platform::kPathSeparator) path += platform::kPathSeparator;
+  if (!path.empty() && !platform::is_path_separator(path.back())) path += platform::kPathSeparator;
   return path += name;
 }

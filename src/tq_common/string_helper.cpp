@@ -49,9 +49,13 @@ std::wstring vwstring_format(const wchar_t* format, va_list args) {
     errno = 0;
     const int length = std::vswprintf(room.data(), room.size(), format, attempt);
     va_end(attempt);
-    if (length >= 0) return std::wstring(room.data(), static_cast<size_t>(length));
-    if (errno != 0 || room.size() >= (size_t{1} << 26)) return {};
-    room.resize(room.size() * 4);
+    if (length >= 0 && static_cast<size_t>(length) < room.size())
+      return std::wstring(room.data(), static_cast<size_t>(length));
+    // A text that does not fit gives -1 in ISO C; mingw's C99 functions give its length, as
+    // snprintf does.
+    const bool too_small = length >= 0 || errno == 0;
+    if (!too_small || room.size() >= (size_t{1} << 26)) return {};
+    room.resize(std::max(room.size() * 4, static_cast<size_t>(std::max(length, 0)) + 1));
   }
 }
 

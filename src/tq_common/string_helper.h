@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tq_common/printf_format.h"
+
 // Conversions between UTF-8, the ANSI code page and wide text. Characters the target cannot
 // hold become its default character, invalid input the replacement character.
 std::wstring ansi_to_wide(std::string_view text);
@@ -19,10 +21,10 @@ std::string wide_to_utf8_via_ansi(std::wstring_view text);
 
 // printf-style composition of any length; empty when the format cannot be applied.
 // Wide formats take wide strings as %ls (the portable spelling).
-std::string string_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string string_format(const char* format, ...) VEXA_PRINTF(1, 2);
 std::wstring wstring_format(const wchar_t* format, ...);
 // The same over an argument list (left untouched, so the caller may use it again).
-std::string vstring_format(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+std::string vstring_format(const char* format, va_list args) VEXA_PRINTF(1, 0);
 std::wstring vwstring_format(const wchar_t* format, va_list args);
 
 // Copies with ASCII letters mapped; every other byte, UTF-8 included, stays as it is.

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(AtomicFile, CommitReplacesTheTargetWithModeAndTime) {
     EXPECT_TRUE(file.Commit(true));
   }
   EXPECT_EQ(dir.read("target.bin"), "new bytes");
-  EXPECT_EQ(platform::file_permissions(dir.wide("target.bin")), 0640u);
+  EXPECT_EQ(platform::file_permissions(dir.wide("target.bin")), test_support::stored_mode(0640));
   EXPECT_EQ(fs::last_write_time(dir.path() / "target.bin"), fs::file_time_type::clock::from_sys(modified));
   EXPECT_EQ(entries_of(dir.path()), std::vector<fs::path>{"target.bin"});
 }
@@ -52,6 +52,9 @@ TEST(AtomicFile, WriteAtFillsInEarlierBytesAndWriteStillAppends) {
 }
 
 TEST(AtomicFile, ALinkAtTheTargetsNameIsReplacedNotWrittenThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows that tests do not hold";
+#endif
   TempDir dir;
   dir.write("victim.txt", "victim");
   fs::permissions(dir.path() / "victim.txt", fs::perms::owner_read | fs::perms::owner_write);
@@ -76,7 +79,7 @@ TEST(AtomicFile, WithoutACommitNothingChangesAndNothingIsLeft) {
 
   platform::AtomicFile nowhere(dir.path() / "missing/target.bin");
   EXPECT_FALSE(nowhere.is_open());
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFolderError);
   EXPECT_FALSE(nowhere.Write("x"));
   EXPECT_FALSE(nowhere.Commit(true));
 }

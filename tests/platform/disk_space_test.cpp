@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,6 +28,9 @@ TEST(DiskSpace, AFolderAndAFileInItShareTheirVolumeAndItsSpace) {
 }
 
 TEST(DiskSpace, AnotherFileSystemIsAnotherVolume) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a second volume that every Windows has is not known";
+#endif
   TempDir dir;
   const auto temp = platform::disk_space(dir.wide());
   const auto proc = platform::disk_space(L"/proc/self");
@@ -38,7 +41,7 @@ TEST(DiskSpace, AnotherFileSystemIsAnotherVolume) {
 TEST(DiskSpace, AMissingPathHasNoVolume) {
   TempDir dir;
   EXPECT_FALSE(platform::disk_space(dir.wide("missing/folder")));
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFolderError);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +12,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -293,14 +293,12 @@ TEST_F(ProfileTest, RewriteKeepsPermissionBits) {
   const std::wstring file = dir_.write(kProfile, "[a]\nx=1\n");
   fs::permissions(dir_.path() / kProfile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(write_profile_string(file, L"a", L"x", L"2"));
-  struct stat st {};
-  ASSERT_EQ(::stat((dir_.path() / kProfile).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(dir_.path() / kProfile).permissions()), test_support::stored_mode(0640));
 }
 
 TEST_F(ProfileTest, WriteIntoMissingDirectoryFailsAndLeavesNothing) {
   EXPECT_FALSE(write_profile_string(dir_.wide("absent/game.ini"), L"a", L"k", L"v"));
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFolderError);
   EXPECT_TRUE(entries(dir_.path()).empty());
 }
 

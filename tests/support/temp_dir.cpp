@@ -1,8 +1,7 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,10 +9,21 @@
 
 namespace test_support {
 
+// A random name created exclusively (create_directory fails on one that exists), as mkdtemp
+// does, on every system.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vexa-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = base / ("vexa-test-" + std::to_string(random() % 1000000000u));
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, ec);
+      path_ = std::move(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("no temp dir could be created");
 }
 
 TempDir::~TempDir() {

@@ -34,13 +34,14 @@ TEST(PathHelper, PathParts) {
 
 TEST(PathHelper, ModulePathIsThisTestProgram) {
   const std::wstring path = get_module_path();
-  EXPECT_EQ(get_file_name(std::wstring_view(path)), L"tq_common_tests");
-  EXPECT_EQ(get_module_dir() + L"/tq_common_tests", path);
+  const std::wstring name = L"tq_common_tests" + std::wstring(platform::kExecutableSuffix);
+  EXPECT_EQ(get_file_name(std::wstring_view(path)), name);
+  EXPECT_EQ(get_module_dir() + platform::kPathSeparator + name, path);
   EXPECT_TRUE(platform::is_directory(get_module_dir()));
 }
 
 TEST(PathHelper, JoinAddsOneSeparator) {
-  EXPECT_EQ(join_path(L"/opt/game", L"lg_log"), L"/opt/game/lg_log");
+  EXPECT_EQ(join_path(L"/opt/game", L"lg_log"), L"/opt/game" + std::wstring(1, platform::kPathSeparator) + L"lg_log");
   EXPECT_EQ(join_path(L"/opt/game/", L"lg_log"), L"/opt/game/lg_log");
   EXPECT_EQ(join_path(L"", L"lg_log"), L"lg_log");
 }

@@ -14,18 +14,23 @@ struct Calls {
 Calls calls;
 int token;  // its address is the "old value" the stand-in saves
 
+// Functions, not lambdas: 32-bit Windows calls the entry points as __stdcall.
+int PLATFORM_SYSTEM_CALL disable_stand_in(void** old_value) {
+  calls.log.push_back("disable");
+  *old_value = &token;
+  return calls.disable_result;
+}
+
+int PLATFORM_SYSTEM_CALL revert_stand_in(void* old_value) {
+  calls.log.push_back(old_value == &token ? "revert saved" : "revert other");
+  return 1;
+}
+
 platform::Wow64EntryPoints stand_ins() {
   calls = {};
   platform::Wow64EntryPoints points;
-  points.disable = [](void** old_value) {
-    calls.log.push_back("disable");
-    *old_value = &token;
-    return calls.disable_result;
-  };
-  points.revert = [](void* old_value) {
-    calls.log.push_back(old_value == &token ? "revert saved" : "revert other");
-    return 1;
-  };
+  points.disable = disable_stand_in;
+  points.revert = revert_stand_in;
   return points;
 }
 

@@ -43,6 +43,8 @@ int last_error() { return errno; }
 
 void set_last_error(int code) { errno = code; }
 
+std::FILE* open_file(std::wstring_view path, const char* mode) { return std::fopen(native_path(path).c_str(), mode); }
+
 bool file_exists(std::wstring_view path) {
   struct stat st {};
   return ::stat(native_path(path).c_str(), &st) == 0;

@@ -87,7 +87,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
     LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
     return result;
   }
-  File file(std::fopen(platform::native_path(part).c_str(), "ab+"));
+  File file(platform::open_file(part, "ab+"));
   if (!file) return result;
   // Unbuffered, so a short write (a full disk) shows at once as a short count to libcurl
   // instead of surfacing, unseen, when a buffer is flushed at the end.

@@ -135,7 +135,9 @@ void FileLogger::OpenFileFor(const LocalTime& now) {
   file_.clear();
   file_date_ = date;
   const std::wstring path = wstring_format(L"%ls%04d%02d%02d.txt", file_prefix_.c_str(), now.year, now.month, now.day);
-  file_.open(platform::native_path(path), std::ios::out | std::ios::app);
+  // Binary: the bytes are the lines as composed (a text stream would turn "\n" into CR LF on
+  // Windows and so change enciphered lines).
+  file_.open(platform::native_path(path), std::ios::out | std::ios::app | std::ios::binary);
 }
 
 namespace {

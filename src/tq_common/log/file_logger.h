@@ -10,6 +10,7 @@
 
 #include "tq_common/clock.h"
 #include "tq_common/log/function_name.h"
+#include "tq_common/printf_format.h"
 
 // Levels are plain numbers: a line is written when its level is at least the threshold.
 // (syslog.h defines LOG_INFO and friends as macros, hence these names.)
@@ -58,7 +59,7 @@ class FileLogger {
   // Write one line unless `level` is below the threshold. `file_name` is the bare source file
   // name; `format` and `args` give the message, formatted whole whatever its length.
   void Write(int level, const char* file_name, const char* function, int line, const char* format,
-             va_list args) __attribute__((format(printf, 6, 0)));
+             va_list args) VEXA_PRINTF(6, 0);
   void WriteW(int level, const wchar_t* file_name, const wchar_t* function, int line, const wchar_t* format,
               va_list args);
 
@@ -99,7 +100,7 @@ extern FileLogger* g_logger;
 // returns at once, before any formatting. `source_path` is cut after its last "\" (only that
 // separator: a path without one is used whole) and the rest goes to Write / WriteW.
 void log_write(FileLogger* logger, int level, const char* source_path, const char* function, int line,
-               const char* format, ...) __attribute__((format(printf, 6, 7)));
+               const char* format, ...) VEXA_PRINTF(6, 7);
 void log_write_w(FileLogger* logger, int level, const wchar_t* source_path, const wchar_t* function, int line,
                  const wchar_t* format, ...);
 

@@ -1,21 +1,18 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "platform/posix/atomic_file.h"
-#include "platform/posix/ini_document.h"
+#include "platform/ini_document.h"
 
 namespace platform {
-namespace fs = std::filesystem;
 namespace {
 
 enum class Encoding { Ansi, Utf8Bom, Utf16Le };
@@ -48,52 +45,33 @@ std::string_view bom(Encoding encoding) {
 
 // ---- Files ----
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A profile file as found on disk; a missing file is an empty one that does not exist yet.
 struct Profile {
-  std::optional<mode_t> mode;  // the permission bits of an existing file
+  std::optional<unsigned> mode;  // the permission bits of an existing file
   Encoding encoding;
   IniDocument document;
 };
 
-std::optional<std::string> read_all(int fd) {
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
-    if (got > 0) bytes.append(buffer, static_cast<size_t>(got));
-    if (got < 0 && errno != EINTR) return std::nullopt;
-  }
-}
-
-std::optional<Profile> load(const fs::path& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    if (errno != ENOENT) return std::nullopt;
+std::optional<Profile> load(std::wstring_view file) {
+  // A folder of that name opens as a stream on some systems, and reading it fails only then.
+  std::ifstream in(native_path(file), std::ios::binary);
+  if (!in || is_directory(file)) {
+    if (file_exists(file)) return std::nullopt;
     return Profile{std::nullopt, Encoding::Ansi, *IniDocument::read({}, CodePage::Ansi)};
   }
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return std::nullopt;
-  const auto bytes = read_all(file.get());
-  if (!bytes) return std::nullopt;
-  const Encoding encoding = detect(*bytes);
-  auto document = IniDocument::read(std::string_view(*bytes).substr(bom(encoding).size()), code_page(encoding));
+  const auto mode = file_permissions(file);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (!mode || in.bad()) return std::nullopt;
+  const Encoding encoding = detect(bytes);
+  auto document = IniDocument::read(std::string_view(bytes).substr(bom(encoding).size()), code_page(encoding));
   if (!document) return std::nullopt;
-  return Profile{st.st_mode & 07777, encoding, std::move(*document)};
+  return Profile{mode, encoding, std::move(*document)};
+}
+
+bool store(std::wstring_view file, const Profile& profile, std::string_view bytes) {
+  AtomicFile out(native_path(file));
+  return (!profile.mode || out.SetPermissions(*profile.mode)) && out.Write(bom(profile.encoding)) &&
+         out.Write(bytes) && out.Commit(true);
 }
 
 // Applies `edit` to the profile and writes it back only when the edit changed it, so a removal
@@ -101,20 +79,19 @@ std::optional<Profile> load(const fs::path& path) {
 template <typename Edit>
 bool update(std::wstring_view file, const Edit& edit) {
   try {
-    const fs::path path = native_path(file);
-    auto profile = load(path);
+    auto profile = load(file);
     if (!profile) return false;
     if (!edit(profile->document)) return true;
     const auto bytes = profile->document.bytes();
-    return bytes && write_file_atomically(path, std::string(bom(profile->encoding)) + *bytes, profile->mode);
+    return bytes && store(file, *profile, *bytes);
   } catch (...) {
-    errno = ENOMEM;
+    set_last_error(ENOMEM);
     return false;
   }
 }
 
 std::optional<std::wstring> stored_value(std::wstring_view file, std::wstring_view section, std::wstring_view key) {
-  const auto profile = load(native_path(file));
+  const auto profile = load(file);
   if (!profile) return std::nullopt;
   return profile->document.value(section, key);
 }

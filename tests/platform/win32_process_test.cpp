@@ -1,0 +1,71 @@
+// The Windows backend's own ways of reaching processes, names and resources: another
+// process's command line (by query or from its environment block), Toolhelp snapshots, named
+// mutexes and the version resource the build writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/command_line.h"
+#include "platform/file_system.h"
+#include "platform/named_mutex.h"
+#include "platform/process.h"
+#include "platform/version_resource.h"
+
+namespace {
+
+using platform::ProcessId;
+
+bool in_snapshot(ProcessId pid) {
+  const auto snapshot = platform::process_snapshot();
+  return snapshot && std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; });
+}
+
+// Ends the child however the test ends.
+struct Child {
+  ProcessId pid;
+  ~Child() { platform::terminate_process(pid); }
+};
+
+TEST(Win32Process, AChildIsSeenAsItWasStartedAndCanBeEnded) {
+  const std::wstring sleeper = platform::wide_path(SLEEPER_STAND_IN);
+  const std::vector<std::wstring> args = {sleeper, L"plain", L"with blank", L"quo\"te", L"trail\\", L"游戏", L""};
+  const auto pid = platform::start_process(sleeper, args, L"");
+  ASSERT_TRUE(pid) << platform::last_error();
+  const Child child{*pid};
+
+  const auto line = platform::process_command_line(*pid);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(platform::split_command_line(*line), args);
+  const auto image = platform::process_image_path(*pid);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(platform::native_path(*image).filename(), platform::native_path(sleeper).filename());
+  EXPECT_EQ(platform::parent_process_id(*pid), platform::current_process_id());
+  EXPECT_TRUE(in_snapshot(*pid));
+
+  EXPECT_TRUE(platform::can_terminate_process(*pid));
+  EXPECT_TRUE(platform::terminate_process(*pid));
+  for (int i = 0; i < 200 && in_snapshot(*pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(in_snapshot(*pid));
+  EXPECT_FALSE(platform::can_terminate_process(*pid));
+}
+
+TEST(Win32Process, ANamedMutexIsHeldOnce) {
+  const std::wstring name = L"{vexa-test-" + std::to_wstring(platform::current_process_id()) + L"}";
+  EXPECT_EQ(platform::create_named_mutex(name), platform::NamedMutexResult::Created);
+  EXPECT_EQ(platform::create_named_mutex(name), platform::NamedMutexResult::AlreadyExists);
+}
+
+TEST(Win32VersionResource, ReadsTheResourceTheBuildWrote) {
+  const auto record = platform::read_version_record(platform::wide_path(VERSION_RECORD_FIXTURE));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->file_version, (std::array<std::uint16_t, 4>{2, 513, 65535, 1848}));
+  EXPECT_EQ(record->language, 0x0804);
+  EXPECT_EQ(record->code_page, 0x04b0);
+  EXPECT_EQ(record->texts.at(L"ProductVersion"), L"2.5 试验版");
+  EXPECT_EQ(record->texts.at(L"FileDescription"), L"version_record_fixture");
+  EXPECT_FALSE(platform::read_version_record(platform::wide_path(SLEEPER_STAND_IN)));
+}
+
+}  // namespace
