@@ -128,7 +128,7 @@ std::wstring read_profile_string(std::wstring_view file, std::wstring_view secti
 std::vector<std::pair<std::wstring, std::wstring>> read_profile_section(std::wstring_view file,
                                                                         std::wstring_view section) {
   try {
-    const auto profile = load(native_path(file));
+    const auto profile = load(file);
     return profile ? profile->document.values(section) : std::vector<std::pair<std::wstring, std::wstring>>{};
   } catch (...) {
     return {};
