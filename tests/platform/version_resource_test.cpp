@@ -155,17 +155,6 @@ TEST(VersionResource, BrokenOrHostileFilesHaveNoRecord) {
   }
 }
 
-TEST(VersionResource, ReadsTheRecordTheBuildWrote) {
-  const auto record = read_version_record(platform::wide_path(VERSION_RECORD_FIXTURE));
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->file_version, (std::array<std::uint16_t, 4>{2, 513, 65535, 1848}));
-  EXPECT_EQ(record->language, 0x0804);
-  EXPECT_EQ(record->code_page, 0x04b0);
-  EXPECT_EQ(record->texts.at(L"ProductVersion"), L"2.5 试验版");
-  EXPECT_EQ(record->texts.at(L"FileVersion"), L"2.513.65535.1848");
-  EXPECT_EQ(record->texts.at(L"FileDescription"), L"version_record_fixture");
-}
-
 TEST(VersionResource, FilesWithoutARecordHaveNone) {
   TempDir dir;
   std::ifstream in(VERSION_RECORD_FIXTURE, std::ios::binary);

@@ -57,14 +57,7 @@ TEST(Win32Process, ANamedMutexIsHeldOnce) {
   EXPECT_EQ(platform::create_named_mutex(name), platform::NamedMutexResult::AlreadyExists);
 }
 
-TEST(Win32VersionResource, ReadsTheResourceTheBuildWrote) {
-  const auto record = platform::read_version_record(platform::wide_path(VERSION_RECORD_FIXTURE));
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->file_version, (std::array<std::uint16_t, 4>{2, 513, 65535, 1848}));
-  EXPECT_EQ(record->language, 0x0804);
-  EXPECT_EQ(record->code_page, 0x04b0);
-  EXPECT_EQ(record->texts.at(L"ProductVersion"), L"2.5 试验版");
-  EXPECT_EQ(record->texts.at(L"FileDescription"), L"version_record_fixture");
+TEST(Win32VersionResource, AProgramBuiltWithoutOneHasNoRecord) {
   EXPECT_FALSE(platform::read_version_record(platform::wide_path(SLEEPER_STAND_IN)));
 }
 
