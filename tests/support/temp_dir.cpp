@@ -31,19 +31,26 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+// Names are UTF-8 on every system (Windows would read a narrow path in its ANSI code page), and
+// their "/" becomes the system's separator, as the paths the code under test builds have it.
+std::filesystem::path TempDir::inside(std::string_view name) const {
+  const std::u8string_view utf8(reinterpret_cast<const char8_t*>(name.data()), name.size());
+  return (path_ / utf8).make_preferred();
+}
+
 std::wstring TempDir::wide(std::string_view name) const {
-  return platform::wide_path(name.empty() ? path_ : path_ / name);
+  return platform::wide_path(name.empty() ? path_ : inside(name));
 }
 
 std::wstring TempDir::write(std::string_view name, std::string_view bytes) const {
-  const auto file = path_ / name;
+  const auto file = inside(name);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
   return wide(name);
 }
 
 std::string TempDir::read(std::string_view name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+  std::ifstream in(inside(name), std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();

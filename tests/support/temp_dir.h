@@ -22,6 +22,8 @@ class TempDir {
   std::string read(std::string_view name) const;
 
  private:
+  std::filesystem::path inside(std::string_view name) const;
+
   std::filesystem::path path_;
 };
 

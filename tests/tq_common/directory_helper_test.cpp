@@ -15,21 +15,25 @@ std::vector<std::wstring> listed(const TempDir& dir, bool recursive, const wchar
                                  bool regular_only) {
   std::vector<std::wstring> out;
   EXPECT_TRUE(list_files(dir.wide(), out, recursive, extensions, regular_only));
-  for (auto& path : out) path = path.substr(dir.wide().size() + 1);
+  for (auto& path : out) {
+    path = path.substr(dir.wide().size() + 1);
+    std::replace(path.begin(), path.end(), L'\\', L'/');  // one spelling on both systems
+  }
   std::sort(out.begin(), out.end());
   return out;
 }
 
 TEST(DirectoryHelper, ListFilesMatchesExtensionsExactly) {
   TempDir dir;
-  for (const char* name : {"a.txt", "a.TXT", "a.txt.bak", "b.log", "noext", "sub/c.txt"}) dir.write(name, "x");
+  // b.TXT, not a.TXT: on Windows that would be a.txt again.
+  for (const char* name : {"a.txt", "b.TXT", "a.txt.bak", "b.log", "noext", "sub/c.txt"}) dir.write(name, "x");
   using V = std::vector<std::wstring>;
   EXPECT_EQ(listed(dir, false, L".txt", true), V({L"a.txt"}));
   EXPECT_EQ(listed(dir, true, L".txt", true), V({L"a.txt", L"sub/c.txt"}));
   EXPECT_EQ(listed(dir, false, L",.log,,.bak,", true), V({L"a.txt.bak", L"b.log"}));
-  EXPECT_EQ(listed(dir, false, nullptr, true), V({L"a.TXT", L"a.txt", L"a.txt.bak", L"b.log", L"noext"}));
+  EXPECT_EQ(listed(dir, false, nullptr, true), V({L"a.txt", L"a.txt.bak", L"b.TXT", L"b.log", L"noext"}));
   EXPECT_EQ(listed(dir, false, nullptr, false),
-            V({L"a.TXT", L"a.txt", L"a.txt.bak", L"b.log", L"noext", L"sub"}));
+            V({L"a.txt", L"a.txt.bak", L"b.TXT", L"b.log", L"noext", L"sub"}));
 }
 
 TEST(DirectoryHelper, ListFilesOfAMissingDirectoryAddsNothing) {

@@ -76,8 +76,9 @@ TEST(FileHelper, FingerprintOpensTheFileByItsAnsiName) {
   platform::set_ansi_code_page("CP936");
   EXPECT_EQ(file_fingerprint(chinese, 3), to_wide_lower(md5_of("zip")));
   EXPECT_EQ(file_fingerprint(outside, 3), L"");  // Å has no CP936 form
-  platform::set_ansi_code_page("");
+  platform::set_ansi_code_page("UTF-8");
   EXPECT_EQ(file_fingerprint(outside, 3), to_wide_lower(md5_of("zip")));
+  platform::set_ansi_code_page("");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "largest_allocation.h"
 #include "platform/code_page.h"
 
@@ -42,6 +44,7 @@ TEST_F(StringHelper, FormatsTextOfAnyLength) {
 // A narrow %s argument that does not decode in the C locale is an encoding error, which no
 // larger buffer can mend: it must fail at once instead of growing its room to the limit.
 TEST_F(StringHelper, WideFormatFailsAtOnceOnAFormattingError) {
+  if (wchar_t c = 0; std::mbtowc(&c, "\xE9", 1) != -1) GTEST_SKIP() << "this C library decodes every byte";
   const test_support::LargestAllocation largest;
   EXPECT_EQ(wstring_format(L"<%s>", "caf\xE9"), L"");
   EXPECT_LT(largest.bytes(), 64u * 1024);

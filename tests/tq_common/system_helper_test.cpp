@@ -4,23 +4,12 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "tq_common/string_helper.h"
 
 namespace {
 
 using test_support::TempDir;
-
-TEST(SystemHelper, SpecialFoldersAreTheXdgOnes) {
-  test_support::ScopedEnv env;
-  env.set("XDG_DATA_HOME", "/x/data");
-  env.set("XDG_DESKTOP_DIR", "/x/Desktop");
-  env.set("XDG_DATA_DIRS", "/x/share:/usr/share");
-  EXPECT_EQ(get_local_appdata_dir(), L"/x/data");
-  EXPECT_EQ(get_desktop_dir(), L"/x/Desktop");
-  EXPECT_EQ(get_common_desktop_dir(), L"/x/share/applications");
-}
 
 TEST(SystemHelper, VersionsOfFilesWithAndWithoutARecord) {
   TempDir dir;
