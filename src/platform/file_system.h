@@ -34,6 +34,9 @@ void set_last_error(int code);
 // fopen over a wide path (Windows file names are UTF-16, not narrow text); the caller owns the
 // stream. Null when it cannot be opened.
 std::FILE* open_file(std::wstring_view path, const char* mode);
+// Appends `bytes` to the file, creating it, in one write at its end: what several processes
+// append at once never interleaves. False when it cannot be opened or written whole.
+bool append_to_file(std::wstring_view path, std::string_view bytes);
 
 bool file_exists(std::wstring_view path);  // a file or a directory
 bool is_directory(std::wstring_view path);

@@ -1,5 +1,6 @@
 #pragma once
 // The local wall-clock time, in the parts GetLocalTime gives.
+#include <chrono>
 
 namespace platform {
 
@@ -15,5 +16,7 @@ struct LocalTime {
 
 // Now, in the system's time zone.
 LocalTime local_time();
+// `when` in the system's time zone; all zero when the system cannot convert it.
+LocalTime local_time(std::chrono::system_clock::time_point when);
 
 }  // namespace platform

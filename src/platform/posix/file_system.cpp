@@ -45,6 +45,16 @@ void set_last_error(int code) { errno = code; }
 
 std::FILE* open_file(std::wstring_view path, const char* mode) { return std::fopen(native_path(path).c_str(), mode); }
 
+bool append_to_file(std::wstring_view path, std::string_view bytes) {
+  const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return written == static_cast<ssize_t>(bytes.size());
+}
+
 bool file_exists(std::wstring_view path) {
   struct stat st {};
   return ::stat(native_path(path).c_str(), &st) == 0;

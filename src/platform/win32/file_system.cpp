@@ -34,10 +34,13 @@ bool is_directory(const WIN32_FILE_ATTRIBUTE_DATA& data) {
 }
 
 // Moves `from` over `to`. A running program's file cannot be replaced in place, but it can be
-// renamed: it is moved aside to a temporary sibling (swept once no process uses it) first.
+// renamed: it is moved aside to a temporary sibling (swept once no process uses it) first. A
+// folder at `to` is never moved aside: the move fails as the system failed it.
 bool move_into_place(const std::wstring& from, const std::wstring& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  if (GetLastError() != ERROR_ACCESS_DENIED || !file_exists(to)) return false;
+  const DWORD refused = GetLastError();
+  const auto target = attributes(to);
+  if (refused != ERROR_ACCESS_DENIED || !target || is_directory(*target)) return fail(refused);
   const std::wstring aside = win32::temporary_sibling(to);
   if (!MoveFileExW(to.c_str(), aside.c_str(), 0)) return false;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -70,6 +73,16 @@ void set_last_error(int code) { SetLastError(static_cast<DWORD>(code)); }
 std::FILE* open_file(std::wstring_view path, const char* mode) {
   // Modes are ASCII letters.
   return _wfopen(text(path).c_str(), std::wstring(mode, mode + std::strlen(mode)).c_str());
+}
+
+bool append_to_file(std::wstring_view path, std::string_view bytes) {
+  // Append-only access: every write lands at the file's end, whoever else appends.
+  const UniqueHandle file(CreateFileW(text(path).c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file.valid() && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 bool file_exists(std::wstring_view path) { return attributes(path).has_value(); }
@@ -121,10 +134,13 @@ size_t remove_stale_temporaries(std::wstring_view dir) {
 void delete_file_when_free(std::wstring_view path) {
   // The command processor outlives us, waits a moment (ping is the one wait every Windows
   // has) and deletes the file once this process has let it go. It expands "%" even inside
-  // quotes, so a path holding one is left to the next start's clean-up instead.
+  // quotes, so a path holding one is left to the next start's clean-up instead. One word per
+  // argument: the command line quotes only the path, and only when it holds a blank, which is
+  // the quoting cmd reads (it knows no backslash escapes).
   const std::wstring file = text(path);
   if (file.empty() || file.find_first_of(L"%\"") != std::wstring::npos) return;
-  start_process(L"", {L"cmd.exe", L"/D", L"/C", L"ping -n 3 127.0.0.1 >NUL & del /F /Q \"" + file + L"\""}, L"");
+  start_process(L"", {L"cmd.exe", L"/D", L"/C", L"ping", L"-n", L"3", L"127.0.0.1", L">NUL", L"&", L"del", L"/F", L"/Q", file},
+                L"");
 }
 
 bool rename_file(std::wstring_view from, std::wstring_view to) {
