@@ -7,12 +7,13 @@ set(CMAKE_C_COMPILER ${VEXA_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VEXA_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VEXA_MINGW_TRIPLE}-windres)
 
-# Libraries come from the cross sysroot and from the libraries scripts/cross-deps built for
-# this architecture; programs (code generators) from the build machine.
+# Libraries come from those scripts/cross-deps built for this architecture, then from the cross
+# sysroot (first ours: Wine brings a zlib DLL of its own there); programs (code generators) from
+# the build machine.
 get_filename_component(_vexa_source_dir "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(VEXA_CROSS_DEPS "${_vexa_source_dir}/build/cross-deps/${VEXA_MINGW_ARCH}" CACHE PATH
     "Libraries cross-built by scripts/cross-deps")
-set(CMAKE_FIND_ROOT_PATH /usr/${VEXA_MINGW_TRIPLE} "${VEXA_CROSS_DEPS}")
+set(CMAKE_FIND_ROOT_PATH "${VEXA_CROSS_DEPS}" /usr/${VEXA_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "release_error.h"
 #include "tq_common/codec_helper.h"
 
@@ -27,7 +28,7 @@ std::string as_text(const std::vector<unsigned char>& bytes) { return {bytes.beg
 void ListSigner::KeyFree::operator()(evp_pkey_st* key) const { EVP_PKEY_free(key); }
 
 ListSigner::ListSigner(const std::filesystem::path& pem_file) {
-  const std::unique_ptr<std::FILE, FileClose> file(std::fopen(pem_file.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, FileClose> file(platform::open_file(platform::wide_path(pem_file), "rb"));
   if (!file) fail_io(pem_file, "cannot read the signing key", errno);
   key_.reset(PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr));
   if (!key_ || EVP_PKEY_get_id(key_.get()) != EVP_PKEY_ED25519)

@@ -97,9 +97,9 @@ void print(const release::ReleaseResult& result) {
     total += item.size;
   }
   std::printf("%zu items, %" PRIu64 " bytes: %s\n", result.items.size(), total,
-              release::printable(result.list.native()).c_str());
+              release::printable(release::utf8_name(result.list)).c_str());
   if (!result.signature.empty())
-    std::printf("signed: %s (public key %s)\n", release::printable(result.signature.native()).c_str(),
+    std::printf("signed: %s (public key %s)\n", release::printable(release::utf8_name(result.signature)).c_str(),
                 result.public_key.c_str());
 }
 

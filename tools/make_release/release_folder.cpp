@@ -20,7 +20,7 @@ void scan_into(const fs::path& dir, const std::string& prefix, std::vector<Folde
   if (error) fail_io(dir, "cannot read the folder", error.value());
   std::sort(children.begin(), children.end());
   for (const fs::path& child : children) {
-    FolderEntry entry{child, prefix + child.filename().native()};
+    FolderEntry entry{child, prefix + utf8_name(child.filename())};
     if (const auto problem = name_problem(entry.name)) refuse(child, *problem);
     const fs::file_status status = fs::symlink_status(child, error);
     if (error) fail_io(child, "cannot read its type", error.value());

@@ -70,4 +70,9 @@ std::string printable(std::string_view bytes) {
   return out;
 }
 
+std::string utf8_name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
+}
+
 }  // namespace release

@@ -11,6 +11,7 @@
 // letter case are one file on Windows: the launcher compares names with ASCII letters folded,
 // and so does case_collision.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::optional<std::string> name_problem(std::string_view name);
 // The positions of the first two names (in the given order) that are equal with ASCII letters
 // folded.
 std::optional<std::pair<size_t, size_t>> case_collision(const std::vector<std::string>& names);
+
+// The path as UTF-8 bytes: as the file system gave them on Linux, converted from UTF-16 on
+// Windows.
+std::string utf8_name(const std::filesystem::path& path);
 
 // `bytes` fit for a message: each byte that is not part of valid UTF-8, and each control
 // character, written as \xNN.

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/local_time.h"
 
 namespace release {
 namespace {
@@ -24,14 +24,11 @@ constexpr uLong kDosDirectory = 0x10;
 constexpr std::uint64_t kZip64Size = 0xFFFFFFFFu;
 
 tm_zip dos_time(std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const platform::LocalTime local = platform::local_time(when);
   // The format counts from 1980; older times would not fit.
-  if (local.tm_year < 80) return tm_zip{0, 0, 0, 1, 0, 1980};
-  return tm_zip{static_cast<uInt>(local.tm_sec), static_cast<uInt>(local.tm_min), static_cast<uInt>(local.tm_hour),
-                static_cast<uInt>(local.tm_mday), static_cast<uInt>(local.tm_mon),
-                static_cast<uInt>(local.tm_year + 1900)};
+  if (local.year < 1980) return tm_zip{0, 0, 0, 1, 0, 1980};
+  return tm_zip{static_cast<uInt>(local.second), static_cast<uInt>(local.minute), static_cast<uInt>(local.hour),
+                static_cast<uInt>(local.day), static_cast<uInt>(local.month - 1), static_cast<uInt>(local.year)};
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 //   VEXA_WMIC_NO_INSTANCES   answer as for a class without instances
 //   VEXA_WMIC_RECORD         append one line per start to this file: the process id, the
 //                            working directory and the arguments, separated by tabs
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "machine_facts.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -102,12 +102,8 @@ void record(int argc, char** argv) {
   if (path == nullptr) return;
   std::string line = std::to_string(getpid()) + "\t" + std::filesystem::current_path().string();
   for (int i = 0; i < argc; ++i) line += std::string("\t") + argv[i];
-  // One write of the whole line: lines of concurrent starts never interleave.
-  const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  line += "\n";
-  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
-  close(fd);
+  // One append of the whole line: lines of concurrent starts never interleave.
+  platform::append_to_file(platform::wide_path(path), line + "\n");
 }
 
 }  // namespace
