@@ -4,6 +4,7 @@
 // inside the test's directory, which also stands in for the drive root), a plain log to read
 // back, no real retry pause, and the local update service as the version service.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -98,6 +99,14 @@ class TestEngine : public LauncherCoreWrapper {
   mutable std::map<std::wstring, int> reads_;
 };
 
+// `name` inside `folder`, "/" between them.
+inline std::string inside(std::string_view folder, std::string_view name) {
+  return name.empty() ? std::string(folder) : std::string(folder) + "/" + std::string(name);
+}
+
+// A path as a JSON string, quotes included (a Windows path's "\" must be escaped).
+inline std::string json_path(const std::wstring& path) { return Json::valueToQuotedString(wide_to_utf8(path).c_str()); }
+
 // One <F> element of an update list; `tp` and `url` are left out when nullopt.
 inline std::string list_item(std::string_view name, std::string_view md5, std::string_view size,
                              std::optional<std::string_view> tp = std::nullopt,
@@ -145,8 +154,9 @@ class EngineTest : public ::testing::Test {
     set_wait_settings(saved_waits_);
   }
 
-  std::wstring ExeDir() const { return dir_.wide("Games/L"); }
-  std::wstring ThirdPartyDir() const { return dir_.wide("Games/TP"); }
+  // The folders, or `name` inside them ("/" between folders), in the system's own spelling.
+  std::wstring ExeDir(std::string_view name = {}) const { return dir_.wide(inside("Games/L", name)); }
+  std::wstring ThirdPartyDir(std::string_view name = {}) const { return dir_.wide(inside("Games/TP", name)); }
 
   // The settings the front end gives, with or without a TP directory.
   std::string Settings(bool with_third_party_path = true) const {
@@ -154,7 +164,7 @@ class EngineTest : public ::testing::Test {
         R"({"version":%d,"product_id":3,"product_type":"0","base_channel":"arcadelounge","retry_times":0,)"
         R"("vxlauncer_exe":"arcadeloungelauncher.exe")",
         kVersion);
-    if (with_third_party_path) json += R"(,"third_party_path":")" + wide_to_utf8(ThirdPartyDir()) + "\"";
+    if (with_third_party_path) json += R"(,"third_party_path":)" + json_path(ThirdPartyDir());
     return json + "}";
   }
 

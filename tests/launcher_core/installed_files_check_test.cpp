@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "launcher_core/digest_cache.h"
+#include "support/system_facts.h"
 #include "tq_common/sha256.h"
 
 namespace {
@@ -54,7 +55,7 @@ class InstalledFilesTest : public EngineTest {
     return engine_.Names();
   }
 
-  std::wstring Path(std::string_view name) const { return ExeDir() + L"/" + utf8_to_wide(name); }
+  std::wstring Path(std::string_view name) const { return ExeDir(name); }
   std::string CacheText() const { return read_file(engine_.digest_cache_); }
   void SetCacheText(std::string_view text) const { dir_.write("Games/L/config/digest_cache", text); }
 
@@ -175,7 +176,11 @@ TEST_F(InstalledFilesTest, AnyChangeToAFileMakesTheCheckReadItAgain) {
        },
        false},
       {"only its time set", [&](const std::wstring& path) { platform::set_file_modified_time(path, long_ago); }, true},
-      {"only its permissions changed", [&](const std::wstring& path) { platform::set_file_permissions(path, 0600); },
+      {"only its permissions changed, and back",
+       [&](const std::wstring& path) {
+         platform::set_file_permissions(path, 0444);  // read-only: a change on every system
+         platform::set_file_permissions(path, 0644);
+       },
        true},
   };
   for (const Case& c : cases) {
@@ -237,8 +242,10 @@ TEST_F(InstalledFilesTest, AnUnpackedFileWithAnOldTimeIsJudgedByItsChangeTime) {
 
 TEST_F(InstalledFilesTest, ACacheThatCannotServeIsIgnored) {
   SetMargin(std::chrono::milliseconds(0));
+  // The cache holds names with blanks and, where the system allows them, line feeds.
+  const std::string odd = test_support::kNamesTakeControlCharacters ? "b b\n.dll" : "b b.dll";
   const std::string product = list_item("a.dll", Install("a.dll", "a"), "1") +
-                              with_sha256(list_item("b b\n.dll", Install("b b\n.dll", "b"), "1"), sha256_hex("b"));
+                              with_sha256(list_item(odd, Install(odd, "b"), "1"), sha256_hex("b"));
   ASSERT_EQ(Check(product), Names{});
   const std::string good = CacheText();
   ASSERT_EQ(Check(product), Names{});

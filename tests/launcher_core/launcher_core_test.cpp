@@ -22,10 +22,10 @@ TEST_F(EngineTest, SettingsFillTheFieldsAndThePathsFollowTheExecutablesDirectory
   EXPECT_EQ(engine_.third_party_path_, ThirdPartyDir());
 
   EXPECT_EQ(engine_.exe_dir_, ExeDir());
-  EXPECT_EQ(engine_.update_dir_, ExeDir() + L"/update/");
-  EXPECT_EQ(engine_.config_ini_, ExeDir() + L"/config/config.ini");
-  EXPECT_EQ(engine_.update_exe_path_, ExeDir() + L"/__update__.exe");
-  EXPECT_EQ(engine_.self_path_, ExeDir() + L"/" + get_file_name(get_module_path()));
+  EXPECT_EQ(engine_.update_dir_, ExeDir("update/"));
+  EXPECT_EQ(engine_.config_ini_, ExeDir("config/config.ini"));
+  EXPECT_EQ(engine_.update_exe_path_, ExeDir("__update__.exe"));
+  EXPECT_EQ(engine_.self_path_, ExeDir() + platform::kPathSeparator + get_file_name(get_module_path()));
 
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "Games/L/update"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "Games/L/config"));

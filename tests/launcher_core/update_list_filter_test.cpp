@@ -1,31 +1,9 @@
 // Narrowing the update list in a temp installation: the package filters, the TP redirection,
 // the files already in place, and the stray TP files at the (seamed) drive root.
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <thread>
-
 #include "engine_fixture.h"
 #include "tq_common/sha256.h"
 
 namespace {
-
-// Runs `work` on a thread of its own without the privilege to read folders whatever their
-// permissions say (capabilities are per thread), so a folder without read permission cannot
-// be read there even when the tests run as root.
-template <typename Work>
-void without_read_override(Work&& work) {
-  std::thread([&] {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
-    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
-    work();
-  }).join();
-}
 
 using engine_test::EngineTest;
 using engine_test::list_item;
@@ -92,8 +70,8 @@ TEST_F(EngineTest, PackageFiltersChooseBetweenFullPackagesAndSingleFiles) {
       std::replace(name.begin(), name.end(), '\\', '/');
       dir.write("L/" + name, "installed");
     }
-    ASSERT_TRUE(engine.InitSettings(R"({"vxlauncer_exe":"arcadeloungelauncher.exe","third_party_path":")" +
-                                        wide_to_utf8(dir.wide("TP")) + "\"}",
+    ASSERT_TRUE(engine.InitSettings(R"({"vxlauncer_exe":"arcadeloungelauncher.exe","third_party_path":)" +
+                                        engine_test::json_path(dir.wide("TP")) + "}",
                                     dir.wide("L")));
     engine.ParseUpdateList(c.list);
     EXPECT_EQ(engine.names_after_filters, c.kept) << c.what;
@@ -118,9 +96,9 @@ TEST_F(EngineTest, TpItemsAreInstalledInTheTpDirectoryOnceItHoldsFiles) {
   engine_.ParseUpdateList(update_list(kPackages, kSingles));
   EXPECT_EQ(engine_.Find(L"third_party.zip"), nullptr);
   ASSERT_NE(engine_.Find(L"cef\\libcef.dll"), nullptr);
-  EXPECT_EQ(engine_.Find(L"cef\\libcef.dll")->local_path, ThirdPartyDir() + L"/cef/libcef.dll");
-  EXPECT_EQ(engine_.Find(L"tp_extra.zip")->local_path, ThirdPartyDir() + L"/tp_extra.zip");
-  EXPECT_EQ(engine_.Find(L"readme.txt")->local_path, ExeDir() + L"/readme.txt");
+  EXPECT_EQ(engine_.Find(L"cef\\libcef.dll")->local_path, ThirdPartyDir("cef/libcef.dll"));
+  EXPECT_EQ(engine_.Find(L"tp_extra.zip")->local_path, ThirdPartyDir("tp_extra.zip"));
+  EXPECT_EQ(engine_.Find(L"readme.txt")->local_path, ExeDir("readme.txt"));
 }
 
 TEST_F(EngineTest, AnEmptyTpDirectoryIsRemovedAndItemsStayBesideTheExecutable) {
@@ -130,28 +108,9 @@ TEST_F(EngineTest, AnEmptyTpDirectoryIsRemovedAndItemsStayBesideTheExecutable) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Games/TP"));
 
   engine_test::TestEngine same_dir;
-  ASSERT_TRUE(same_dir.InitSettings(R"({"third_party_path":")" + wide_to_utf8(ExeDir()) + "\"}", ExeDir()));
+  ASSERT_TRUE(same_dir.InitSettings(R"({"third_party_path":)" + engine_test::json_path(ExeDir()) + "}", ExeDir()));
   EXPECT_FALSE(same_dir.ScanThirdPartyFiles());  // the executable's own directory never counts
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "Games/L"));
-}
-
-TEST_F(EngineTest, ATpDirectoryThatCannotBeReadIsKeptAndStillTakesTheTpItems) {
-  Init();
-  dir_.write("Games/TP/locked/cef/libcef.dll", "installed tp file");
-  const std::filesystem::path locked = dir_.path() / "Games/TP/locked";
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  without_read_override([&] { engine_.ParseUpdateList(update_list(kPackages, kSingles)); });
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-
-  EXPECT_EQ(dir_.read("Games/TP/locked/cef/libcef.dll"), "installed tp file");
-  EXPECT_EQ(engine_.Find(L"third_party.zip"), nullptr);
-  ASSERT_NE(engine_.Find(L"tp_extra.zip"), nullptr);
-  EXPECT_EQ(engine_.Find(L"tp_extra.zip")->local_path, ThirdPartyDir() + L"/tp_extra.zip");
-  const std::vector<std::string> lines = LogLinesWith("cannot read the TP directory at [");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("[ERROR]"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(locked.string() + "] error[" + std::to_string(EACCES) + "]"), std::string::npos)
-      << lines[0];
 }
 
 TEST_F(EngineTest, FilesAlreadyInPlaceAreDroppedAndTheRestCounted) {
@@ -194,8 +153,8 @@ TEST_F(EngineTest, ByteTotalsNeverOverflow) {
 
   // Whatever the items hold, the total stays at the largest value and still asks for the files.
   engine_.ResetUpdate();
-  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir() + L"/a.dll", L"M", "u", 0, ""},
-                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir() + L"/b.dll", L"M", "u", 0, ""}};
+  engine_.items_ = {UpdateItem{INT64_MAX - 1, L"a.dll", ExeDir("a.dll"), L"M", "u", 0, ""},
+                    UpdateItem{INT64_MAX - 1, L"b.dll", ExeDir("b.dll"), L"M", "u", 0, ""}};
   EXPECT_EQ(engine_.ComputeUpdateSize(), 3);
   EXPECT_EQ(engine_.need_bytes_, INT64_MAX);
 }

@@ -35,13 +35,13 @@ TEST_F(UpdateListTest, ItemsTakeTheirValuesAndLocalPathsUseTheSystemSeparator) {
   const UpdateItem& dll = engine_.items_[1];
   EXPECT_EQ(dll.size, 5);
   EXPECT_EQ(dll.name, L"bin\\x.dll");
-  EXPECT_EQ(dll.local_path, ExeDir() + L"/bin/x.dll");
+  EXPECT_EQ(dll.local_path, ExeDir("bin/x.dll"));
   EXPECT_EQ(dll.md5, L"abcdef");
   EXPECT_EQ(dll.url, "https://cdn.example.invalid/x.dll?v=2");
   EXPECT_EQ(dll.tp, 1);
   EXPECT_EQ(engine_.items_[0].tp, 0);
   EXPECT_EQ(engine_.items_[2].name, L"数据\\名.txt");
-  EXPECT_EQ(engine_.items_[2].local_path, ExeDir() + L"/数据/名.txt");
+  EXPECT_EQ(engine_.items_[2].local_path, ExeDir("数据/名.txt"));
   EXPECT_EQ(engine_.items_[2].size, kMaxItemSize);
 }
 
@@ -193,7 +193,7 @@ TEST_F(UpdateListDownloadTest, AnErrorPageOrAnEmptyListGivesEight) {
 // A signing key of the test's own, as `openssl genpkey -algorithm ed25519` writes it.
 std::filesystem::path new_signing_key(const std::filesystem::path& pem) {
   EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-  std::FILE* file = std::fopen(pem.c_str(), "wb");
+  std::FILE* file = platform::open_file(platform::wide_path(pem), "wb");
   EXPECT_TRUE(key != nullptr && file != nullptr &&
               PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1);
   if (file != nullptr) std::fclose(file);

@@ -8,6 +8,7 @@
 #include "make_release/zip_writer.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
+#include "support/system_facts.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/process/process_helper.h"
 #include "tq_common/sha256.h"
@@ -166,8 +167,9 @@ TEST_F(Worker, AFailedCopyStopsTheInstallWithTheSystemsError) {
   EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
   EXPECT_EQ(Installed("a.dll"), "aaa");
   EXPECT_FALSE(Exists("Games/L/c.dll"));
-  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(EISDIR) + "]desc[]");
-  ExpectWorkerLines("CopyFile file failed: " + std::to_string(EISDIR), 1);
+  const std::string error = std::to_string(test_support::kFolderInTheWayError);
+  EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + error + "]desc[]");
+  ExpectWorkerLines("CopyFile file failed: " + error, 1);
 }
 
 TEST_F(Worker, ADownloadWithAWrongDigestFailsAndInstallsNothing) {
@@ -340,7 +342,7 @@ TEST_F(WorkerDiskSpace, EachVolumeIsHeldAgainstItsOwnNeed) {
   EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
   const std::vector<std::string> lines = LogLinesWith("need 50000 bytes, free 49999 bytes in");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find((dir_.path() / "Games/TP").string()), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(wide_to_utf8(ThirdPartyDir())), std::string::npos) << lines[0];
 }
 
 TEST_F(WorkerDiskSpace, AVolumeWhoseSpaceCannotBeReadBlocksNothing) {

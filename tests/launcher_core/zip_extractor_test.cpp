@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 #include "tq_common/string_helper.h"
 
@@ -25,7 +26,7 @@ struct ZipEntry {
 };
 
 void write_zip(const fs::path& path, const std::vector<ZipEntry>& entries) {
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);  // minizip opens narrow names
   ASSERT_NE(zip, nullptr);
   for (const auto& entry : entries) {
     zip_fileinfo info{};
@@ -83,7 +84,7 @@ TEST(ZipExtractor, ExtractsFilesDirectoriesAttributesAndTimesInsideTheDestinatio
   EXPECT_EQ(dir.read("install/same.txt"), "new");
   EXPECT_EQ(dir.read("install/\xE6\xB8\xB8\xE6\x88\x8F.txt"), "\xE4\xB8\xAD\xE6\x96\x87");
   EXPECT_FALSE(fs::exists(fs::symlink_status(install / "link")));
-  EXPECT_EQ(platform::file_permissions(platform::wide_path(install / "run.sh")), 0755u);
+  EXPECT_EQ(platform::file_permissions(platform::wide_path(install / "run.sh")), test_support::stored_mode(0755u));
   EXPECT_EQ(*platform::file_permissions(platform::wide_path(install / "readonly.txt")) & 0222u, 0u);
 
   std::tm local{};
@@ -145,12 +146,13 @@ TEST(ZipExtractor, FilesAlwaysLetTheirOwnerReadAndWriteUnlessMarkedReadOnly) {
                                    {"group.txt", "x", kUnix, 0100070ul << 16, false},
                                    {"readonly.txt", "x", kUnix, (0100444ul << 16) | 0x01, false}});
   ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/none.txt")), 0600u);
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/group.txt")), 0670u);
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/readonly.txt")), 0444u);
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/none.txt")), test_support::stored_mode(0600u));
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/group.txt")), test_support::stored_mode(0670u));
+  EXPECT_EQ(platform::file_permissions(dir.wide("install/readonly.txt")), test_support::stored_mode(0444u));
 }
 
 TEST(ZipExtractor, LinksAlreadyInTheDestinationNeverLeadOutsideIt) {
+  if (!test_support::kTestsMakeSymlinks) GTEST_SKIP() << "this system gives tests no symbolic links";
   test_support::TempDir dir;
   const fs::path install = dir.path() / "install";
   const fs::path victim = dir.path() / "outside/victim.txt";

@@ -52,9 +52,7 @@ TEST(AtomicFile, WriteAtFillsInEarlierBytesAndWriteStillAppends) {
 }
 
 TEST(AtomicFile, ALinkAtTheTargetsNameIsReplacedNotWrittenThrough) {
-#ifdef _WIN32
-  GTEST_SKIP() << "symbolic links need a privilege on Windows that tests do not hold";
-#endif
+  if (!test_support::kTestsMakeSymlinks) GTEST_SKIP() << "this system gives tests no symbolic links";
   TempDir dir;
   dir.write("victim.txt", "victim");
   fs::permissions(dir.path() / "victim.txt", fs::perms::owner_read | fs::perms::owner_write);

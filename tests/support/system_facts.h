@@ -12,6 +12,20 @@ inline constexpr int kMissingFolderError = 3;  // ERROR_PATH_NOT_FOUND
 inline constexpr int kMissingFolderError = ENOENT;
 #endif
 
+// The last error of copying a file to a name a folder holds.
+#ifdef _WIN32
+inline constexpr int kFolderInTheWayError = 5;  // ERROR_ACCESS_DENIED
+#else
+inline constexpr int kFolderInTheWayError = EISDIR;
+#endif
+
+// Whether a file name may hold a control character (a line feed, ...): Windows refuses them.
+#ifdef _WIN32
+inline constexpr bool kNamesTakeControlCharacters = false;
+#else
+inline constexpr bool kNamesTakeControlCharacters = true;
+#endif
+
 // The permission bits a file set to `mode` reports: Windows keeps only the owner's write bit,
 // as the read-only attribute, and shows every file as readable.
 constexpr unsigned stored_mode(unsigned mode) {
@@ -21,5 +35,13 @@ constexpr unsigned stored_mode(unsigned mode) {
   return mode;
 #endif
 }
+
+// Whether a test can make symbolic links: Windows asks a privilege for them that tests do not
+// hold.
+#ifdef _WIN32
+inline constexpr bool kTestsMakeSymlinks = false;
+#else
+inline constexpr bool kTestsMakeSymlinks = true;
+#endif
 
 }  // namespace test_support
