@@ -75,11 +75,13 @@ int UpdateServer::Run(httplib::Server& server, int port, bool https) {
   if (bound <= 0) return -1;
   // httplib's stop() does nothing before the accept loop has begun (and only stopping the loop
   // closes the socket), and the loop creates its worker pool first thing: waiting for the pool
-  // makes every later Stop effective.
+  // makes every later Stop effective. Waiting until its threads exist also keeps the two
+  // servers from starting threads at the same time, which hangs now and then under Wine.
   const auto accepting = std::make_shared<std::latch>(1);
   server.new_task_queue = [accepting] {
+    auto* pool = new httplib::ThreadPool(kWorkerThreads);
     accepting->count_down();
-    return new httplib::ThreadPool(kWorkerThreads);
+    return pool;
   };
   threads_.emplace_back([&server] { server.listen_after_bind(); });
   accepting->wait();
