@@ -34,6 +34,9 @@ void set_last_error(int code);
 // fopen over a wide path (Windows file names are UTF-16, not narrow text); the caller owns the
 // stream. Null when it cannot be opened.
 std::FILE* open_file(std::wstring_view path, const char* mode);
+// Makes an open stream (standard output, say) pass bytes as they stand: Windows' C library
+// otherwise writes each "\n" as "\r\n". Nothing to do on POSIX.
+void set_binary_mode(std::FILE* stream);
 // Appends `bytes` to the file, creating it, in one write at its end: what several processes
 // append at once never interleaves. False when it cannot be opened or written whole.
 bool append_to_file(std::wstring_view path, std::string_view bytes);

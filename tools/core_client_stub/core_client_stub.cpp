@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -26,24 +26,28 @@ int env_number(const char* name) {
   return value == nullptr ? 0 : std::atoi(value);
 }
 
-std::string record_path(const std::filesystem::path& self) {
-  const char* path = std::getenv("VEXA_STUB_RECORD");
-  return path != nullptr ? path : (self.parent_path() / "core_client_stub.jsonl").string();
+std::string utf8(const std::filesystem::path& path) {
+  return platform::from_wide(platform::CodePage::Utf8, platform::wide_path(path));
 }
 
-void append_record(const std::filesystem::path& self, int argc, char** argv) {
+std::wstring record_path(const std::filesystem::path& self) {
+  const char* path = std::getenv("VEXA_STUB_RECORD");
+  return platform::wide_path(path != nullptr ? std::filesystem::path(path) : self.parent_path() / "core_client_stub.jsonl");
+}
+
+void append_record(const std::filesystem::path& self, const std::vector<std::string>& args) {
   Json::Value line;
   const platform::ProcessId pid = platform::current_process_id();
   line["pid"] = static_cast<Json::UInt>(pid);
   line["ppid"] = static_cast<Json::UInt>(platform::parent_process_id(pid).value_or(0));
-  line["exe"] = self.filename().string();
+  line["exe"] = utf8(self.filename());
   line["argv"] = Json::arrayValue;
-  for (int i = 0; i < argc; ++i) line["argv"].append(argv[i]);
-  line["cwd"] = std::filesystem::current_path().string();
+  for (const std::string& arg : args) line["argv"].append(arg);
+  line["cwd"] = utf8(std::filesystem::current_path());
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
   // One append of the whole line: lines of concurrent starts never interleave.
-  platform::append_to_file(platform::wide_path(record_path(self)), Json::writeString(writer, line) + "\n");
+  platform::append_to_file(record_path(self), Json::writeString(writer, line) + "\n");
 }
 
 void start_children(const std::filesystem::path& self, int count) {
@@ -54,10 +58,11 @@ void start_children(const std::filesystem::path& self, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path self = platform::from_wide(platform::CodePage::Utf8, platform::module_path());
-  append_record(self, argc, argv);
+  const std::filesystem::path self = platform::native_path(platform::module_path());
+  const std::vector<std::string> args = platform::program_arguments(argc, argv);
+  append_record(self, args);
   // A child (started with "--child") starts none of its own.
-  const bool child = argc > 1 && std::string_view(argv[1]) == "--child";
+  const bool child = args.size() > 1 && args[1] == "--child";
   start_children(self, child ? 0 : env_number("VEXA_STUB_CHILDREN"));
   std::this_thread::sleep_for(std::chrono::seconds(env_number("VEXA_STUB_STAY_SECONDS")));
   return 0;

@@ -2,7 +2,8 @@
 // What the hardware query stand-in knows about the machine, read from /proc/cpuinfo,
 // /sys/class/dmi/id, the DMI tables under /sys/firmware/dmi and the block devices in
 // /sys/block. A fact the system does not offer, or keeps from a normal user (serial numbers
-// usually), is an empty text, never an error.
+// usually), is an empty text, never an error (on Windows, which lacks these files, usually
+// every fact is).
 #include <map>
 #include <string>
 #include <vector>

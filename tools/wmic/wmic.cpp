@@ -14,8 +14,6 @@
 //   VEXA_WMIC_NO_INSTANCES   answer as for a class without instances
 //   VEXA_WMIC_RECORD         append one line per start to this file: the process id, the
 //                            working directory and the arguments, separated by tabs
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -28,6 +26,7 @@
 
 #include "machine_facts.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ std::string answer(const std::vector<wmic::Instance>& instances, const Query& qu
 void record(int argc, char** argv) {
   const char* path = std::getenv("VEXA_WMIC_RECORD");
   if (path == nullptr) return;
-  std::string line = std::to_string(getpid()) + "\t" + std::filesystem::current_path().string();
+  std::string line = std::to_string(platform::current_process_id()) + "\t" + std::filesystem::current_path().string();
   for (int i = 0; i < argc; ++i) line += std::string("\t") + argv[i];
   // One append of the whole line: lines of concurrent starts never interleave.
   platform::append_to_file(platform::wide_path(path), line + "\n");
@@ -109,6 +108,9 @@ void record(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The line ends are the program's own, on every system.
+  platform::set_binary_mode(stdout);
+  platform::set_binary_mode(stderr);
   record(argc, argv);
   if (const char* delay = std::getenv("VEXA_WMIC_DELAY_MS"))
     std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(delay, nullptr, 10)));

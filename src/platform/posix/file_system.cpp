@@ -45,6 +45,8 @@ void set_last_error(int code) { errno = code; }
 
 std::FILE* open_file(std::wstring_view path, const char* mode) { return std::fopen(native_path(path).c_str(), mode); }
 
+void set_binary_mode(std::FILE*) {}
+
 bool append_to_file(std::wstring_view path, std::string_view bytes) {
   const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;

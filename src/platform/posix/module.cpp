@@ -19,4 +19,6 @@ std::wstring module_path() {
   return to_wide(CodePage::Utf8, path);
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstring>
@@ -74,6 +76,8 @@ std::FILE* open_file(std::wstring_view path, const char* mode) {
   // Modes are ASCII letters.
   return _wfopen(text(path).c_str(), std::wstring(mode, mode + std::strlen(mode)).c_str());
 }
+
+void set_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 bool append_to_file(std::wstring_view path, std::string_view bytes) {
   // Append-only access: every write lands at the file's end, whoever else appends.
