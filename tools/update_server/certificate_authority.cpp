@@ -78,12 +78,14 @@ std::unique_ptr<CertificateAuthority> CertificateAuthority::Create(const std::st
 ServerIdentity CertificateAuthority::IssueServerCertificate() const {
   ServerIdentity identity{nullptr, new_key()};
   if (!identity.key) return identity;
+  // "127.0.0.1" is a DNS name as well: curl over Windows' TLS matches a host against the DNS
+  // names only, so an IP entry alone never matches there.
   identity.certificate =
       make_certificate(identity.key.get(), "localhost", certificate_.get(), key_.get(),
                        {{NID_basic_constraints, "critical,CA:FALSE"},
                         {NID_key_usage, "critical,digitalSignature"},
                         {NID_ext_key_usage, "serverAuth"},
-                        {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
+                        {NID_subject_alt_name, "DNS:localhost,DNS:127.0.0.1,IP:127.0.0.1"},
                         {NID_subject_key_identifier, "hash"},
                         {NID_authority_key_identifier, "keyid:always"}});
   if (!identity.certificate) identity.key.reset();
