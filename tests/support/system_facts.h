@@ -5,6 +5,13 @@
 
 namespace test_support {
 
+// The last error of a call on a file that does not exist.
+#ifdef _WIN32
+inline constexpr int kMissingFileError = 2;  // ERROR_FILE_NOT_FOUND
+#else
+inline constexpr int kMissingFileError = ENOENT;
+#endif
+
 // The last error of a call on a path whose folder does not exist.
 #ifdef _WIN32
 inline constexpr int kMissingFolderError = 3;  // ERROR_PATH_NOT_FOUND

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <sstream>
@@ -233,6 +235,9 @@ TEST_F(Downloader, AStopRequestEndsTheTransferAndHoldsForLaterCalls) {
 }
 
 TEST_F(Downloader, FullDiskEndsWithAWriteErrorAndKeepsWhatWasWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit to stand in for a full disk";
+#else
   // The file-size limit stands in for a full disk: writes past it fail (SIGXFSZ ignored).
   signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -245,11 +250,15 @@ TEST_F(Downloader, FullDiskEndsWithAWriteErrorAndKeepsWhatWasWritten) {
   EXPECT_EQ(result, CURLE_WRITE_ERROR);
   EXPECT_EQ(dir_.read("game.bin.part"), bytes_.substr(0, 50000));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
+#endif
 }
 
 TEST_F(Downloader, HttpsNeedsACertificateThatChainsToTheTrustedRoots) {
   url_ = server_.HttpsBase() + "game.bin";
-  http_helper::set_trusted_roots_file(std::wstring());  // the system store knows nothing of ours
+  // Roots of another authority. (Not the system store: Wine's TLS checks nothing against it.)
+  const auto stranger = update_server::CertificateAuthority::Create("another CA");
+  ASSERT_TRUE(stranger && stranger->WriteCertificateFile(dir_.path() / "other-ca.pem"));
+  http_helper::set_trusted_roots_file(dir_.wide("other-ca.pem"));
   EXPECT_EQ(Download(), CurlDownloader::kPreparationFailed);
   ASSERT_TRUE(server_.Authority()->WriteCertificateFile(dir_.path() / "cacert.pem"));
   http_helper::set_trusted_roots_file(dir_.wide("cacert.pem"));

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "stub_record.h"
 #include "support/eventually.h"
+#include "support/scoped_env.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/path_helper.h"
@@ -24,22 +25,22 @@ using test_support::eventually;
 using process_helper::ProcessId;
 using process_helper::ProcessInformation;
 
-const ProcessId kSelf = static_cast<ProcessId>(getpid());
+const ProcessId kSelf = platform::current_process_id();
 
 // Copies of the stand-in client under names unique to this test run, each start recorded.
 class ProcessHelper : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").c_str(), 1);
-    setenv("VEXA_STUB_STAY_SECONDS", "60", 1);
-    setenv("VEXA_STUB_CHILDREN", "0", 1);
+    env_.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
+    env_.set("VEXA_STUB_STAY_SECONDS", "60");
+    env_.set("VEXA_STUB_CHILDREN", "0");
   }
 
   void TearDown() override {
     for (const auto& record : records(0)) process_helper::terminate_process(record["pid"].asUInt());
   }
 
-  std::wstring name(const std::string& base) const { return utf8_to_wide(base + std::to_string(getpid())); }
+  std::wstring name(const std::string& base) const { return utf8_to_wide(base + std::to_string(kSelf)); }
 
   std::wstring install(const std::wstring& exe_name) const {
     const std::wstring path = join_path(dir_.wide(), exe_name);
@@ -63,6 +64,7 @@ class ProcessHelper : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
+  test_support::ScopedEnv env_;
 };
 
 TEST_F(ProcessHelper, NamesMatchWholeAndWithoutRegardToCase) {
@@ -101,7 +103,7 @@ TEST_F(ProcessHelper, TerminateByPrefixSparesThisProcess) {
 
 TEST_F(ProcessHelper, RootProcessIsTheParentOfItsNamesakes) {
   const std::wstring exe = name("family") + L".exe";
-  setenv("VEXA_STUB_CHILDREN", "2", 1);
+  env_.set("VEXA_STUB_CHILDREN", "2");
   const ProcessId parent = start(exe);
   ASSERT_EQ(records(3).size(), 3u);
   std::vector<ProcessId> ids;
@@ -158,15 +160,18 @@ TEST_F(ProcessHelper, FailedStartLeavesTheSystemError) {
   ProcessInformation info;
   info.process_id = 99;
   EXPECT_FALSE(process_helper::create_process(dir_.wide("missing.exe"), L"", L"", info));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFileError);
   EXPECT_EQ(info.process_id, 0u);
 }
 
 TEST_F(ProcessHelper, AProgramThatEndsAtOnceWasStarted) {
-  // The stand-in core client ends within milliseconds; a start is a start however short it runs.
+  // The stand-in ends within milliseconds when told not to stay; a start is a start however
+  // short it runs.
+  env_.set("VEXA_STUB_STAY_SECONDS", "0");
+  const std::wstring brief = install(name("brief"));
   for (int round = 0; round < 20; ++round) {
     ProcessInformation info;
-    EXPECT_TRUE(process_helper::create_process(L"/bin/true", L"", L"", info)) << round;
+    EXPECT_TRUE(process_helper::create_process(brief, L"", L"", info)) << round;
     EXPECT_NE(info.process_id, 0u);
   }
 }

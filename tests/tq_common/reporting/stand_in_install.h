@@ -3,9 +3,7 @@
 // wmic.exe and is the whole search path, so "wmic.exe" reaches it (the test programs have no
 // copy beside them); without_stand_in() leaves bin/ empty. Each start of the stand-in is
 // recorded (see tools/wmic/wmic.cpp).
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -52,30 +50,25 @@ class StandInInstall {
     return row.size() < 2 ? std::string() : row;
   }
 
-  // What the stand-in prints for `query`, read to its end by a plain fork and exec, apart
-  // from the launcher's own capture.
+  // What the stand-in prints for `query` on both outputs, read to its end through the shell,
+  // apart from the launcher's own capture.
   static std::string output_of(const std::string& query) {
-    std::vector<std::string> args = {WMIC_STAND_IN};
-    std::istringstream words(query);
-    for (std::string word; words >> word;) args.push_back(word);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int ends[2];
-    if (pipe(ends) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(ends[1], STDOUT_FILENO);
-      dup2(ends[1], STDERR_FILENO);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(ends[1]);
+    const std::string program = std::filesystem::absolute(WMIC_STAND_IN).make_preferred().string();
+    const std::string command = "\"" + program + "\" " + query + " 2>&1";
+#ifdef _WIN32
+    std::FILE* pipe = ::_popen(command.c_str(), "rb");  // binary: the line ends as printed
+#else
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+#endif
     std::string text;
+    if (pipe == nullptr) return text;
     char chunk[4096];
-    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
-    close(ends[0]);
-    waitpid(pid, nullptr, 0);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+#ifdef _WIN32
+    ::_pclose(pipe);
+#else
+    ::pclose(pipe);
+#endif
     return text;
   }
 
