@@ -1,14 +1,21 @@
 // Asks the platform layer to delete the program's own file while it runs, as the update copy's
-// start-up clean-up does, and says how that went (see tests/platform/CMakeLists.txt): exit 0
-// when the call failed with ETXTBSY and the file is still there, 1 when it was deleted, 2 for
-// anything else.
-#include <cerrno>
+// start-up clean-up does, and prints how that went: "kept" when the call failed with the
+// system's error for a running program's file and the file is still there, "deleted" when it
+// was deleted, "failed <error>" otherwise.
+#include <cstdio>
 
 #include "platform/file_system.h"
 #include "platform/module.h"
+#include "support/system_facts.h"
 
 int main() {
   const std::wstring self = platform::module_path();
-  if (platform::delete_file(self)) return 1;
-  return platform::last_error() == ETXTBSY && platform::file_exists(self) ? 0 : 2;
+  if (platform::delete_file(self)) {
+    std::printf("deleted");
+  } else if (const int error = platform::last_error();
+             error == test_support::kRunningFileError && platform::file_exists(self)) {
+    std::printf("kept");
+  } else {
+    std::printf("failed %d", error);
+  }
 }

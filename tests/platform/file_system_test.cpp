@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/captured_run.h"
+#include "platform/command_line.h"
+#include "platform/process.h"
+#include "support/eventually.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using test_support::TempDir;
 
 TEST(FileSystem, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaries) {
@@ -24,30 +25,52 @@ TEST(FileSystem, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaries) {
   const std::wstring from = dir.write("from.bin", "new");
   const std::wstring to = dir.write("to.bin", "old");
   EXPECT_FALSE(platform::copy_file(from, to, false));
-  EXPECT_EQ(platform::last_error(), EEXIST);
+  EXPECT_EQ(platform::last_error(), test_support::kFileExistsError);
   EXPECT_EQ(dir.read("to.bin"), "old");
   EXPECT_TRUE(platform::copy_file(from, to, true));
   EXPECT_EQ(dir.read("to.bin"), "new");
   EXPECT_FALSE(platform::copy_file(dir.wide("missing"), to, true));
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFileError);
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2u);
 }
 
-// The id of a process that has ended: a child started and reaped.
-pid_t ended_process() {
-  char* argv[] = {const_cast<char*>("true"), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "true", nullptr, nullptr, argv, nullptr) != 0) return 0;
-  ::waitpid(pid, nullptr, 0);
-  return pid;
+bool in_snapshot(platform::ProcessId pid) {
+  const auto snapshot = platform::process_snapshot();
+  return snapshot && std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; });
 }
+
+// A copy of the program that only waits, running until the object ends.
+class Sleeper {
+ public:
+  explicit Sleeper(const std::wstring& copy) {
+    EXPECT_TRUE(platform::copy_file(platform::wide_path(SLEEPER_STAND_IN), copy, false));
+    std::filesystem::permissions(platform::native_path(copy), std::filesystem::perms::owner_all);
+    pid_ = platform::start_process(copy, {copy}, L"").value_or(0);
+    EXPECT_NE(pid_, 0u);
+  }
+  ~Sleeper() { End(); }
+  Sleeper(const Sleeper&) = delete;
+  Sleeper& operator=(const Sleeper&) = delete;
+
+  platform::ProcessId pid() const { return pid_; }
+  void End() const {
+    if (pid_ == 0) return;
+    platform::terminate_process(pid_);
+    test_support::eventually([&] { return !in_snapshot(pid_); });
+  }
+
+ private:
+  platform::ProcessId pid_ = 0;
+};
 
 TEST(FileSystem, OnlyTheTemporariesOfKilledWritersAreSwept) {
   TempDir dir;
-  const std::string dead = std::to_string(ended_process());
-  const std::string alive = std::to_string(::getpid());
+  const Sleeper ended(dir.wide("ended.exe"));
+  ended.End();
+  const std::string dead = std::to_string(ended.pid());
+  const std::string alive = std::to_string(platform::current_process_id());
   const std::vector<std::pair<std::string, bool>> files = {
       {"a.txt.vexatmp-" + dead + "-123", true},
       {"sub/config.ini.vexatmp-" + dead + "-9", true},
@@ -58,49 +81,41 @@ TEST(FileSystem, OnlyTheTemporariesOfKilledWritersAreSwept) {
       {"data.tmp123", false},
   };
   for (const auto& [name, swept] : files) dir.write(name, "x");
-  std::filesystem::create_directory(dir.path() / "elsewhere");
-  dir.write("elsewhere/e.txt.vexatmp-" + dead + "-1", "x");
-  std::filesystem::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "sub/link");
+  if (test_support::kTestsMakeSymlinks) {
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    dir.write("elsewhere/e.txt.vexatmp-" + dead + "-1", "x");
+    std::filesystem::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "sub/link");
+  }
 
   EXPECT_EQ(platform::remove_stale_temporaries(dir.wide("sub")), 1u);  // not through the link
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / ("elsewhere/e.txt.vexatmp-" + dead + "-1")));
-  EXPECT_EQ(platform::remove_stale_temporaries(dir.wide()), 2u);
+  EXPECT_EQ(std::filesystem::exists(dir.path() / ("elsewhere/e.txt.vexatmp-" + dead + "-1")),
+            test_support::kTestsMakeSymlinks);
+  EXPECT_EQ(platform::remove_stale_temporaries(dir.wide()), test_support::kTestsMakeSymlinks ? 2u : 1u);
   for (const auto& [name, swept] : files) EXPECT_EQ(std::filesystem::exists(dir.path() / name), !swept) << name;
 }
 
 TEST(FileSystem, CopyReplacesAnExecutableThatIsRunning) {
   TempDir dir;
-  const std::wstring copy = dir.wide("sleeper");
-  ASSERT_TRUE(platform::copy_file(L"/bin/sleep", copy, false));
-  std::filesystem::permissions(dir.path() / "sleeper", std::filesystem::perms::owner_all);
-  const std::string exe = (dir.path() / "sleeper").string();
-  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("5"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  const std::wstring copy = dir.wide("sleeper.exe");
+  const Sleeper running(copy);
+  const unsigned runnable = platform::file_permissions(copy).value_or(0) & 0111u;
   const std::wstring replacement = dir.write("replacement", "renewed");
   EXPECT_TRUE(platform::copy_file(replacement, copy, true));
-  EXPECT_EQ(dir.read("sleeper"), "renewed");
+  EXPECT_EQ(dir.read("sleeper.exe"), "renewed");
   // A downloaded replacement has no execute bit; the program it replaces stays runnable.
-  EXPECT_EQ(std::filesystem::status(dir.path() / "sleeper").permissions() & std::filesystem::perms::owner_exec,
-            std::filesystem::perms::owner_exec);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  EXPECT_NE(runnable, 0u);
+  EXPECT_EQ(platform::file_permissions(copy).value_or(0) & 0111u, runnable);
 }
 
 TEST(FileSystem, ARunningProgramCannotDeleteItsOwnFileButOthersCan) {
-  // As on Windows, where the update copy's start-up clean-up relies on the deletion failing.
+  // The update copy's start-up clean-up relies on the deletion failing.
   TempDir dir;
   const std::wstring copy = dir.wide("__update__.exe");
-  ASSERT_TRUE(platform::copy_file(L"" DELETE_SELF_STAND_IN, copy, false));
-  std::filesystem::permissions(dir.path() / "__update__.exe", std::filesystem::perms::owner_all);
-  const std::string exe = (dir.path() / "__update__.exe").string();
-  char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: the program deleted its own file
+  ASSERT_TRUE(platform::copy_file(platform::wide_path(DELETE_SELF_STAND_IN), copy, false));
+  std::filesystem::permissions(platform::native_path(copy), std::filesystem::perms::owner_all);
+  char said[64];
+  const size_t n = platform::run_and_capture(said, platform::join_command_line({copy}), L"", false, 30s);
+  EXPECT_EQ(std::string(said, n), "kept");  // "deleted": the program deleted its own file
   EXPECT_TRUE(platform::file_exists(copy));
   EXPECT_TRUE(platform::delete_file(copy));  // no longer anyone's running file
 }
@@ -119,7 +134,7 @@ TEST(FileSystem, PrimitivesReportTheSystemError) {
   EXPECT_TRUE(platform::rename_file(file, dir.wide("a/g.txt")));
   EXPECT_FALSE(platform::file_exists(file));
   EXPECT_FALSE(platform::delete_file(file));
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFileError);
   EXPECT_TRUE(platform::delete_file(dir.wide("a/g.txt")));
 }
 
@@ -127,12 +142,12 @@ TEST(FileSystem, FileStatTellsVersionsOfAFileApart) {
   TempDir dir;
   const std::wstring file = dir.write("f.bin", "12345");
   const std::chrono::system_clock::time_point old_time{std::chrono::seconds(1'600'000'000) +
-                                                       std::chrono::nanoseconds(123'456'789)};
+                                                       std::chrono::nanoseconds(123'456'700)};  // Windows counts in 100 ns
   ASSERT_TRUE(platform::set_file_modified_time(file, old_time));
   const std::optional<platform::FileStat> first = platform::file_stat(file);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->size, 5u);
-  EXPECT_EQ(first->modified_ns, 1'600'000'000'123'456'789);
+  EXPECT_EQ(first->modified_ns, 1'600'000'000'123'456'700);
   // Setting a time by hand is itself a change the change time records.
   EXPECT_GT(first->changed_ns, first->modified_ns);
   EXPECT_EQ(platform::file_stat(file), first);
@@ -150,9 +165,9 @@ TEST(FileSystem, FileStatTellsVersionsOfAFileApart) {
   EXPECT_NE(replaced->inode, first->inode);
 
   EXPECT_FALSE(platform::file_stat(dir.wide()));
-  EXPECT_EQ(platform::last_error(), EISDIR);
+  EXPECT_EQ(platform::last_error(), test_support::kFolderGivenError);
   EXPECT_FALSE(platform::file_stat(dir.wide("missing")));
-  EXPECT_EQ(platform::last_error(), ENOENT);
+  EXPECT_EQ(platform::last_error(), test_support::kMissingFileError);
 }
 
 TEST(FileSystem, WidePathsWithChineseNamesReachTheSameFile) {

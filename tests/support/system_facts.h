@@ -12,6 +12,27 @@ inline constexpr int kMissingFileError = 2;  // ERROR_FILE_NOT_FOUND
 inline constexpr int kMissingFileError = ENOENT;
 #endif
 
+// The last error of creating a file, without replacing, where one exists.
+#ifdef _WIN32
+inline constexpr int kFileExistsError = 80;  // ERROR_FILE_EXISTS
+#else
+inline constexpr int kFileExistsError = EEXIST;
+#endif
+
+// The last error of a call that wants a file and is given a folder.
+#ifdef _WIN32
+inline constexpr int kFolderGivenError = 267;  // ERROR_DIRECTORY
+#else
+inline constexpr int kFolderGivenError = EISDIR;
+#endif
+
+// The last error of deleting the file of a program that runs.
+#ifdef _WIN32
+inline constexpr int kRunningFileError = 5;  // ERROR_ACCESS_DENIED
+#else
+inline constexpr int kRunningFileError = ETXTBSY;
+#endif
+
 // The last error of a call on a path whose folder does not exist.
 #ifdef _WIN32
 inline constexpr int kMissingFolderError = 3;  // ERROR_PATH_NOT_FOUND
