@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -36,11 +35,6 @@ TEST(FileSystem, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaries) {
   EXPECT_EQ(entries, 2u);
 }
 
-bool in_snapshot(platform::ProcessId pid) {
-  const auto snapshot = platform::process_snapshot();
-  return snapshot && std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; });
-}
-
 // A copy of the program that only waits, running until the object ends.
 class Sleeper {
  public:
@@ -58,7 +52,8 @@ class Sleeper {
   void End() const {
     if (pid_ == 0) return;
     platform::terminate_process(pid_);
-    test_support::eventually([&] { return !in_snapshot(pid_); });
+    // Gone for good: on POSIX a process that ended is there until it is reaped.
+    test_support::eventually([&] { return !platform::can_terminate_process(pid_); });
   }
 
  private:
