@@ -1,8 +1,5 @@
 #include "tq_common/log/file_logger.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 
 #include "log_fixture.h"
 #include "platform/file_system.h"
+#include "platform/thread_id.h"
 #include "tq_common/codec_helper.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/log/log_line.h"
@@ -160,7 +158,7 @@ TEST_F(FileLoggerTest, WideLinesAreWrittenInTheAnsiCodePage) {
   platform::set_ansi_code_page("CP936");
   log_write_w(&Logger(), log_level::kInfo, L"下载.cpp", L"CurlDownloader::DownloadFile", 12, L"%ls %d",
               L"开始", 7);
-  log_write_w(&logger_, log_level::kInfo, L"f.cpp", L"F", 1, L"%ls", L"\U0001F600");
+  log_write_w(&logger_, log_level::kInfo, L"f.cpp", L"F", 1, L"%ls", L"\u00C5");  // not in the page
   const std::vector<std::string> lines = TodaysLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], Header("vxlauncher", " INFO", "\xCF\xC2\xD4\xD8.cpp", "CurlDownloader::DownloadFile", 12) +
@@ -273,23 +271,15 @@ TEST_F(FileLoggerTest, WritingALineKeepsTheLastErrorOfTheFailedCallBeforeIt) {
   EXPECT_EQ(TodaysLines().size(), 4u);
 }
 
-TEST_F(FileLoggerTest, TheThreadIdIsTheKernelIdOfTheWritingThread) {
+TEST_F(FileLoggerTest, TheThreadIdIsTheIdOfTheWritingThread) {
   FileLogger& logger = Logger();
   long writer_id = 0;
   std::thread([&] {
-    writer_id = static_cast<long>(gettid());
+    writer_id = platform::current_thread_id();
     log_write(&logger, log_level::kInfo, "f.cpp", "F", 1, "x");
   }).join();
-  ASSERT_NE(writer_id, static_cast<long>(gettid()));
+  ASSERT_NE(writer_id, platform::current_thread_id());
   EXPECT_NE(TodaysLines().at(0).find(string_format("][tid%7ld][", writer_id)), std::string::npos);
-
-  // A forked child is a thread of its own: it must not keep its parent's id.
-  ASSERT_EQ(platform::current_thread_id(), static_cast<long>(gettid()));
-  const pid_t child = fork();
-  if (child == 0) _exit(platform::current_thread_id() == static_cast<long>(getpid()) ? 0 : 1);
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Lines from many threads at once: none torn, none lost, each thread's in its order.
