@@ -3,19 +3,20 @@
 #include "platform/captured_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(CapturedRun, FindsABareNameInTheOwnDirectoryFirstThenAlongThePath) {
   const fs::path own = dir_.path() / "own";
   const fs::path first = dir_.path() / "first";
   const fs::path second = dir_.path() / "second";
-  env_.set("PATH", first.string() + ":" + second.string());
+  env_.set("PATH", first.string() + test_support::kPathListSeparator + second.string());
   struct Case {
     std::vector<fs::path> copies;
     std::vector<fs::path> not_executable;
@@ -90,6 +91,7 @@ TEST_F(CapturedRun, FindsABareNameInTheOwnDirectoryFirstThenAlongThePath) {
       {{}, {}, std::nullopt},
   };
   for (const Case& c : cases) {
+    if (!c.not_executable.empty() && !test_support::kFilesHaveExecuteBits) continue;
     for (const auto& dir : {own, first, second}) fs::remove_all(dir);
     for (const auto& path : c.copies) Install(fs::relative(path, dir_.path()).string());
     for (const auto& path : c.not_executable) Install(fs::relative(path, dir_.path()).string(), false);
@@ -135,17 +137,18 @@ TEST_F(CapturedRun, LeavesAChildThatOutlivesTheLimitRunningAndReapsItLater) {
   env_.set("VEXA_WMIC_DELAY_MS", "400");
   EXPECT_EQ(Run(program, L"wmic cpu get Name", 20ms), "");
   ASSERT_TRUE(eventually([&] { return Starts().size() == 1; }));
-  const std::string proc = "/proc/" + std::to_string(Starts()[0].pid);
-  std::ifstream stat(proc + "/stat");
-  std::string pid, name, state;
-  stat >> pid >> name >> state;
-  EXPECT_NE(state, "Z") << "the child must still run";
-  EXPECT_TRUE(eventually([&] { return !fs::exists(proc); })) << "ended, but never reaped";
+  const auto pid = static_cast<platform::ProcessId>(Starts()[0].pid);
+  const auto snapshot = platform::process_snapshot();  // a POSIX child that ended is not in it
+  ASSERT_TRUE(snapshot);
+  EXPECT_TRUE(std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; }))
+      << "the child must still run";
+  // A POSIX child is there until it is reaped.
+  EXPECT_TRUE(eventually([&] { return !platform::can_terminate_process(pid); })) << "ended, but never reaped";
 }
 
 TEST_F(CapturedRun, GivesNothingForAProgramThatCannotStart) {
   EXPECT_EQ(Run(dir_.path() / "missing.exe", L"wmic cpu get Name"), "");
-  EXPECT_EQ(Run(Install("bin/plain.exe", false), L"wmic cpu get Name"), "");
+  EXPECT_EQ(Run(platform::native_path(dir_.write("bin/plain.exe", "no program")), L"wmic cpu get Name"), "");
   std::vector<char> out(10);
   EXPECT_EQ(platform::run_and_capture(out, L"", L"", false, 10s), 0u);
   EXPECT_EQ(platform::run_and_capture(out, platform::wide_path(Install("bin/wmic.exe")) + L" wmic cpu get Name",

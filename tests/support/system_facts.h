@@ -64,6 +64,20 @@ constexpr unsigned stored_mode(unsigned mode) {
 #endif
 }
 
+// What separates the folders of PATH.
+#ifdef _WIN32
+inline constexpr char kPathListSeparator = ';';
+#else
+inline constexpr char kPathListSeparator = ':';
+#endif
+
+// Whether files carry a permission to execute them: on Windows every file may be run.
+#ifdef _WIN32
+inline constexpr bool kFilesHaveExecuteBits = false;
+#else
+inline constexpr bool kFilesHaveExecuteBits = true;
+#endif
+
 // Whether a test can make symbolic links: Windows asks a privilege for them that tests do not
 // hold.
 #ifdef _WIN32
