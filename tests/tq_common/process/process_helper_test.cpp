@@ -37,7 +37,9 @@ class ProcessHelper : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const auto& record : records(0)) process_helper::terminate_process(record["pid"].asUInt());
+    // Every start first, so that none outlives the test (a stand-in that has not yet recorded
+    // itself would stay its minute, holding the test's output open).
+    for (const auto& record : records(started_)) process_helper::terminate_process(record["pid"].asUInt());
   }
 
   std::wstring name(const std::string& base) const { return utf8_to_wide(base + std::to_string(kSelf)); }
@@ -51,6 +53,7 @@ class ProcessHelper : public ::testing::Test {
   ProcessId start(const std::wstring& exe_name, const std::wstring& command_line = L"") {
     ProcessInformation info;
     EXPECT_TRUE(process_helper::create_process(install(exe_name), command_line, dir_.wide(), info));
+    started_ += info.process_id != 0 ? 1 : 0;
     return info.process_id;
   }
 
@@ -65,6 +68,7 @@ class ProcessHelper : public ::testing::Test {
 
   test_support::TempDir dir_;
   test_support::ScopedEnv env_;
+  size_t started_ = 0;
 };
 
 TEST_F(ProcessHelper, NamesMatchWholeAndWithoutRegardToCase) {
