@@ -1,55 +1,69 @@
+// A named mutex between processes: stand-ins take the name, one holding it, others only asking
+// (each asker's hold ends with it, so asking changes nothing).
 #include "platform/named_mutex.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
+#include <string>
 
+#include "platform/captured_run.h"
+#include "platform/command_line.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "support/eventually.h"
+#include "support/scoped_env.h"
+#include "support/system_facts.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using platform::NamedMutexResult;
+using test_support::eventually;
 
-// A second process that takes the name, reports what it got and then holds it until killed.
-pid_t holder(const std::wstring& name, NamedMutexResult& got) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const char result = static_cast<char>(platform::create_named_mutex(name));
-    [[maybe_unused]] ssize_t n = write(fds[1], &result, 1);
-    pause();
-    _exit(0);
+class NamedMutex : public ::testing::Test {
+ protected:
+  // POSIX keeps the names in the user's runtime directory: one of the test's own.
+  void SetUp() override { env_.set("XDG_RUNTIME_DIR", runtime_.path().string()); }
+
+  // What a process that takes `name` and ends gets.
+  static std::string Ask(const std::wstring& name) {
+    char said[16];
+    const std::wstring line = platform::join_command_line({stand_in(), name});
+    return std::string(said, platform::run_and_capture(said, line, L"", false, 10s));
   }
-  char result = 0;
-  [[maybe_unused]] ssize_t n = read(fds[0], &result, 1);
-  close(fds[0]);
-  close(fds[1]);
-  got = static_cast<NamedMutexResult>(result);
-  return pid;
+
+  static std::wstring stand_in() { return platform::wide_path(NAMED_MUTEX_STAND_IN); }
+
+  // Unique to this test and this process, so that neither other runs nor the names this
+  // process took (they stay taken) meet it.
+  const std::wstring name_ = L"{6EB5A626-9339-4577-8B61-78735E23A9F4}-" +
+                             std::to_wstring(platform::current_process_id()) + L"-" + std::to_wstring(++fixtures_);
+  static inline int fixtures_ = 0;
+  test_support::TempDir runtime_;
+
+ private:
+  test_support::ScopedEnv env_;
+};
+
+TEST_F(NamedMutex, HeldByALiveProcessAndReleasedByItsDeath) {
+  EXPECT_EQ(Ask(name_), "created");
+  const auto holder = platform::start_process(stand_in(), {stand_in(), name_, L"hold", runtime_.wide("held")}, L"");
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(eventually([&] { return !runtime_.read("held").empty(); }));
+  EXPECT_EQ(runtime_.read("held"), "created");
+  EXPECT_EQ(Ask(name_), "exists");
+  // Killed outright (a POSIX holder leaves its lock file behind), the holder lets the name go.
+  platform::terminate_process(*holder);
+  EXPECT_TRUE(eventually([&] { return Ask(name_) == "created"; }));
 }
 
-TEST(NamedMutex, HeldByALiveProcessAndReleasedByItsDeath) {
-  test_support::TempDir runtime;
-  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-  const std::wstring name = L"{6EB5A626-9339-4577-8B61-78735E23A9F4}";
-
-  NamedMutexResult got = NamedMutexResult::Failed;
-  const pid_t pid = holder(name, got);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(got, NamedMutexResult::Created);
-  EXPECT_EQ(platform::create_named_mutex(name), NamedMutexResult::AlreadyExists);
-
-  // A holder killed outright leaves its lock file behind; that must not block.
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  EXPECT_EQ(platform::create_named_mutex(name), NamedMutexResult::Created);
-  EXPECT_EQ(platform::create_named_mutex(name), NamedMutexResult::AlreadyExists);
-  EXPECT_EQ(platform::create_named_mutex(L"a/b"), NamedMutexResult::Failed);
-  unsetenv("XDG_RUNTIME_DIR");
+TEST_F(NamedMutex, IsHeldOnceByTheProcessThatCreatedIt) {
+  EXPECT_EQ(platform::create_named_mutex(name_), NamedMutexResult::Created);
+  EXPECT_EQ(platform::create_named_mutex(name_), NamedMutexResult::AlreadyExists);
+  EXPECT_EQ(Ask(name_), "exists");
+  EXPECT_EQ(platform::create_named_mutex(test_support::kRefusedMutexName), NamedMutexResult::Failed);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The Windows backend's own ways of reaching processes, names and resources: another
-// process's command line (by query or from its environment block), Toolhelp snapshots, named
-// mutexes and the version resource the build writes.
+// The Windows backend's own ways of reaching processes and resources: another process's
+// command line (by query or from its environment block), Toolhelp snapshots and the version
+// resource the build writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
-#include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/version_resource.h"
 
@@ -49,12 +48,6 @@ TEST(Win32Process, AChildIsSeenAsItWasStartedAndCanBeEnded) {
   for (int i = 0; i < 200 && in_snapshot(*pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(in_snapshot(*pid));
   EXPECT_FALSE(platform::can_terminate_process(*pid));
-}
-
-TEST(Win32Process, ANamedMutexIsHeldOnce) {
-  const std::wstring name = L"{vexa-test-" + std::to_wstring(platform::current_process_id()) + L"}";
-  EXPECT_EQ(platform::create_named_mutex(name), platform::NamedMutexResult::Created);
-  EXPECT_EQ(platform::create_named_mutex(name), platform::NamedMutexResult::AlreadyExists);
 }
 
 TEST(Win32VersionResource, AProgramBuiltWithoutOneHasNoRecord) {

@@ -64,6 +64,14 @@ constexpr unsigned stored_mode(unsigned mode) {
 #endif
 }
 
+// A mutex name the system refuses: on POSIX one with a "/" (names become file names), on
+// Windows one whose backslash opens a namespace that does not exist.
+#ifdef _WIN32
+inline constexpr const wchar_t* kRefusedMutexName = L"no such namespace\\name";
+#else
+inline constexpr const wchar_t* kRefusedMutexName = L"a/b";
+#endif
+
 // What separates the folders of PATH.
 #ifdef _WIN32
 inline constexpr char kPathListSeparator = ';';
