@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/code_page.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/version_resource.h"
+#include "support/eventually.h"
 
 namespace {
 
@@ -34,9 +36,13 @@ TEST(Win32Process, AChildIsSeenAsItWasStartedAndCanBeEnded) {
   ASSERT_TRUE(pid) << platform::last_error();
   const Child child{*pid};
 
-  const auto line = platform::process_command_line(*pid);
-  ASSERT_TRUE(line);
-  EXPECT_EQ(platform::split_command_line(*line), args);
+  // Under Wine a new process's parameters are not its own for a moment after its start (the
+  // line read then names the starter's program); Windows writes them before the child runs.
+  std::optional<std::wstring> line;
+  EXPECT_TRUE(test_support::eventually([&] {
+    line = platform::process_command_line(*pid);
+    return line && platform::split_command_line(*line) == args;
+  })) << (line ? platform::from_wide(platform::CodePage::Utf8, *line) : "no line");
   const auto image = platform::process_image_path(*pid);
   ASSERT_TRUE(image);
   EXPECT_EQ(platform::native_path(*image).filename(), platform::native_path(sleeper).filename());
