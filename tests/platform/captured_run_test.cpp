@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/eventually.h"
+#include "support/running.h"
 #include "support/scoped_env.h"
 #include "support/system_facts.h"
 #include "support/temp_dir.h"
@@ -138,10 +138,7 @@ TEST_F(CapturedRun, LeavesAChildThatOutlivesTheLimitRunningAndReapsItLater) {
   EXPECT_EQ(Run(program, L"wmic cpu get Name", 20ms), "");
   ASSERT_TRUE(eventually([&] { return Starts().size() == 1; }));
   const auto pid = static_cast<platform::ProcessId>(Starts()[0].pid);
-  const auto snapshot = platform::process_snapshot();  // a POSIX child that ended is not in it
-  ASSERT_TRUE(snapshot);
-  EXPECT_TRUE(std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; }))
-      << "the child must still run";
+  EXPECT_TRUE(test_support::is_running(pid)) << "the child must still run";
   // A POSIX child is there until it is reaped.
   EXPECT_TRUE(eventually([&] { return !platform::can_terminate_process(pid); })) << "ended, but never reaped";
 }

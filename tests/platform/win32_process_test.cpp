@@ -3,25 +3,17 @@
 // resource the build writes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-
 #include "platform/code_page.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/version_resource.h"
 #include "support/eventually.h"
+#include "support/running.h"
 
 namespace {
 
 using platform::ProcessId;
-
-bool in_snapshot(ProcessId pid) {
-  const auto snapshot = platform::process_snapshot();
-  return snapshot && std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == pid; });
-}
 
 // Ends the child however the test ends.
 struct Child {
@@ -47,12 +39,11 @@ TEST(Win32Process, AChildIsSeenAsItWasStartedAndCanBeEnded) {
   ASSERT_TRUE(image);
   EXPECT_EQ(platform::native_path(*image).filename(), platform::native_path(sleeper).filename());
   EXPECT_EQ(platform::parent_process_id(*pid), platform::current_process_id());
-  EXPECT_TRUE(in_snapshot(*pid));
+  EXPECT_TRUE(test_support::is_running(*pid));
 
   EXPECT_TRUE(platform::can_terminate_process(*pid));
   EXPECT_TRUE(platform::terminate_process(*pid));
-  for (int i = 0; i < 200 && in_snapshot(*pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(in_snapshot(*pid));
+  EXPECT_TRUE(test_support::eventually([&] { return !test_support::is_running(*pid); }));
   EXPECT_FALSE(platform::can_terminate_process(*pid));
 }
 

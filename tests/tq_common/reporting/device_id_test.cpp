@@ -16,6 +16,7 @@
 #include "platform/system_texts.h"
 #include "stand_in_install.h"
 #include "support/eventually.h"
+#include "support/running.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/device/hardware_probe.h"
 #include "tq_common/wait_settings.h"
@@ -33,16 +34,6 @@ const char* const kQueries[] = {
     "wmic memorychip get Manufacturer, PartNumber, SerialNumber",
     "wmic diskdrive get Model, SerialNumber",
 };
-
-// Whether process `pid` is there, one that ended and was never reaped (a zombie) included.
-bool process_is_there(int pid) {
-#ifdef _WIN32
-  const auto snapshot = platform::process_snapshot();
-  return snapshot && std::ranges::any_of(*snapshot, [&](const auto& entry) { return entry.pid == static_cast<platform::ProcessId>(pid); });
-#else
-  return std::filesystem::exists("/proc/" + std::to_string(pid));
-#endif
-}
 
 // "MAC|" of the first adapter when it has a permanent address, else nothing.
 std::string mac_field() {
@@ -129,9 +120,10 @@ TEST_F(DeviceId, DoesNotWaitForASlowQueryProgramNorEndIt) {
   EXPECT_EQ(collect(40950, 20ms), "|||||" + mac_field());
   ASSERT_TRUE(eventually([&] { return install_.started_pids().size() == 4; }));
   const int first = install_.started_pids().front();
-  EXPECT_TRUE(process_is_there(first)) << "left running";
+  EXPECT_TRUE(test_support::is_running(static_cast<platform::ProcessId>(first))) << "left running";
+  // A POSIX child is there until it is reaped.
   for (const int pid : install_.started_pids())
-    EXPECT_TRUE(eventually([&] { return !process_is_there(pid); }))
+    EXPECT_TRUE(eventually([&] { return !platform::can_terminate_process(static_cast<platform::ProcessId>(pid)); }))
         << pid << " ended but was never reaped";
 }
 
