@@ -116,7 +116,8 @@ TEST_F(DeviceId, LeavesAFieldEmptyForAOneCharacterRowOrAMissingLineFeed) {
 }
 
 TEST_F(DeviceId, DoesNotWaitForASlowQueryProgramNorEndIt) {
-  install_.set("VEXA_WMIC_DELAY_MS", "500");
+  // Long enough to outlive the four starts, however slowly a loaded machine makes them.
+  install_.set("VEXA_WMIC_DELAY_MS", "4000");
   EXPECT_EQ(collect(40950, 20ms), "|||||" + mac_field());
   ASSERT_TRUE(eventually([&] { return install_.started_pids().size() == 4; }));
   const int first = install_.started_pids().front();
