@@ -1,6 +1,7 @@
 #pragma once
 // Text conversions and small text operations. None of them logs or throws: a failure gives
 // an empty result.
+#include <charconv>
 #include <cstdarg>
 #include <optional>
 #include <string>
@@ -26,6 +27,17 @@ std::wstring wstring_format(const wchar_t* format, ...);
 // The same over an argument list (left untouched, so the caller may use it again).
 std::string vstring_format(const char* format, va_list args) VEXA_PRINTF(1, 0);
 std::wstring vwstring_format(const wchar_t* format, va_list args);
+
+// The whole text as a decimal integer: digits after an optional "-", nothing around them (no
+// blanks, no "+", no letters as in "12kb"); nothing when it is not or does not fit.
+template <typename Integer>
+std::optional<Integer> strict_decimal(std::string_view text) {
+  Integer value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
 
 // Copies with ASCII letters mapped; every other byte, UTF-8 included, stays as it is.
 std::string to_lower(std::string_view text);
