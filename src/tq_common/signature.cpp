@@ -25,11 +25,21 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// Base64 text as one line: blanks and line breaks around it dropped, and the breaks of text
+// wrapped in lines (as common tools write it) joined. Anything else inside stays, to be refused.
+std::string one_line(std::string_view text) {
+  std::string line;
+  for (const char c : trimmed(text)) {
+    if (c != '\r' && c != '\n') line += c;
+  }
+  return line;
+}
+
 // The raw bytes of Base64 text, only when it decodes whole to exactly `size` bytes.
 std::string decoded(std::string_view text, size_t size) {
-  text = trimmed(text);
-  const std::string bytes = base64_decode(text, false);
-  return bytes.size() == size && base64_encode(bytes, false) == text ? bytes : std::string();
+  const std::string line = one_line(text);
+  const std::string bytes = base64_decode(line, false);
+  return bytes.size() == size && base64_encode(bytes, false) == line ? bytes : std::string();
 }
 
 }  // namespace
