@@ -293,6 +293,17 @@ TEST_F(UpdateServerTest, IgnoredRangeSendsTheWholeFileAndADropCutsTheBody) {
   EXPECT_EQ(ignored->body, "0123456789");
 }
 
+TEST_F(UpdateServerTest, SwitchesFromALaterRequestLeaveTheEarlierOnesPlain) {
+  Serve(R"({"faults": {"/product.zip": {"from_request": 3, "body": "replayed"}}})");
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 4; ++i) {
+    const auto answer = Client().Get("/product.zip");
+    ASSERT_TRUE(answer);
+    bodies.push_back(answer->body);
+  }
+  EXPECT_EQ(bodies, (std::vector<std::string>{"0123456789", "0123456789", "replayed", "replayed"}));
+}
+
 TEST_F(UpdateServerTest, StallEndsByItself) {
   Serve(R"({"faults": {"/product.zip": {"stall_ms": 20}, "/a.zip": {"stall_ms": 20, "stall_after": 2}}})");
   dir_.write("release/a.zip", "abcd");

@@ -19,6 +19,7 @@ std::optional<Fault> parse_fault(const Json::Value& json, const std::string& pat
   reader.Count("stall_ms", stall_ms);
   reader.Count("stall_after", fault.stall_after);
   reader.Text("body", fault.body);
+  reader.Count("from_request", fault.from_request);
   error = reader.Problem();
   if (!error.empty()) return std::nullopt;
   fault.stall = std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(stall_ms.value_or(0)));
@@ -57,10 +58,11 @@ std::optional<FaultSwitches> FaultSwitches::Parse(const Json::Value& json, std::
   return switches;
 }
 
-const Fault& FaultSwitches::For(std::string_view path) const {
+const Fault& FaultSwitches::For(std::string_view path, size_t nth) const {
   static const Fault kNone;
   const auto found = faults_.find(path);
-  return found != faults_.end() ? found->second : kNone;
+  if (found == faults_.end() || nth < found->second.from_request.value_or(1)) return kNone;
+  return found->second;
 }
 
 }  // namespace update_server

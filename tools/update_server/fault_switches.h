@@ -13,6 +13,8 @@
 //   "stall_ms": N                 wait N ms (ended early when the service stops) ...
 //   "stall_after": N              ... after N body bytes instead of before answering
 //   "body": "text"                send this body instead
+//   "from_request": N             the switches hold from the N-th request for the path on (the
+//                                 earlier ones are answered plainly); default 1: every request
 #include <json/value.h>
 
 #include <chrono>
@@ -36,6 +38,7 @@ struct Fault {
   std::chrono::milliseconds stall{0};
   std::optional<std::uint64_t> stall_after;
   std::optional<std::string> body;
+  std::optional<std::uint64_t> from_request;
 
   // The reply with the status, redirect and body switches applied.
   Reply Apply(Reply reply) const;
@@ -49,8 +52,9 @@ class FaultSwitches {
   // the wrong type.
   static std::optional<FaultSwitches> Parse(const Json::Value& json, std::string& error);
 
-  // The switches of `path`; all off when it has none.
-  const Fault& For(std::string_view path) const;
+  // The switches of the `nth` request (counted from 1) for `path`; all off when it has none or
+  // they hold only from a later request on.
+  const Fault& For(std::string_view path, size_t nth) const;
 
  private:
   std::map<std::string, Fault, std::less<>> faults_;

@@ -53,7 +53,8 @@ the JSON (every member optional):
     "faults": {
       "/product.zip": {"omit_content_length": true, "ignore_range": true, "status": 503,
                        "redirect": "http://127.0.0.1:18080/other.zip", "drop_after": 1000,
-                       "stall_ms": 3000, "stall_after": 100, "body": "wrong bytes"}
+                       "stall_ms": 3000, "stall_after": 100, "body": "wrong bytes",
+                       "from_request": 2}
     }
   }
   A "body" object or array is sent as compact JSON, a string as it stands. "skin" replaces
@@ -62,7 +63,7 @@ the JSON (every member optional):
   relative to the JSON file's directory. Fault switches work on every path: omit
   Content-Length (chunked), ignore Range, answer status N, answer 302 to a URL, close the
   connection after N body bytes, stall for N ms (before answering, or after stall_after body
-  bytes), send another body.
+  bytes), send another body; from_request N: only from the N-th request for the path on.
 )";
 
 struct Options {

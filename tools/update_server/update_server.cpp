@@ -125,7 +125,7 @@ void UpdateServer::Answer(const httplib::Request& request, httplib::Response& re
   const Reply reply = endpoints_.Answer(request, *config, now_ms, record);
   record.status = reply.status;
   record_.Add(std::move(record));
-  const Fault& fault = config->faults.For(request.path);
+  const Fault& fault = config->faults.For(request.path, record_.ForPath(request.path).size());
   write_reply(request, response, fault.Apply(reply), fault, stop_);
 }
 
