@@ -190,6 +190,8 @@ Release make_release(const fs::path& dir, const std::string& base_url, size_t mi
   options.pack_third_party = staging / "third_party";
   options.release_dir = served;
   options.sign_key = LIST_SIGNING_KEY;
+  options.version = 1849;            // as the version service announces it below
+  options.channel = "arcadelounge";  // the launcher's base channel
   made.items = release::make_release(options).items;
   return made;
 }

@@ -1,6 +1,6 @@
 // The hand-over payload on the update copy's command line: any first argument is read without
 // harm, and an update copy is recognised exactly when the payload carries a JSON object whose
-// four members read as their types, which then become the engine's update fields.
+// five members read as their types, which then become the engine's update fields.
 #include <json/reader.h>
 #include <json/value.h>
 
@@ -18,6 +18,7 @@ namespace {
 class Front : public CoreWrapper {
  public:
   using CoreWrapper::CoreWrapper;
+  using CoreWrapper::announced_version_;
   using CoreWrapper::is_gray_update_;
   using CoreWrapper::launch_state_;
   using CoreWrapper::ParseCmd;
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(copy.xml_url_ == (*carried)["xml_url"].asString() &&
                   copy.update_content_ == (*carried)["update_content"].asString() &&
                   copy.is_gray_update_ == (*carried)["is_gray_update"].asInt() &&
-                  copy.update_type_ == (*carried)["update_type"].asInt(),
+                  copy.update_type_ == (*carried)["update_type"].asInt() &&
+                  copy.announced_version_ == (*carried)["release_version"].asInt(),
               "a hand-over's members become the update fields");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The update list, from any text through the name rules and both package filters: every item
 // the engine keeps has a safe name whose path stays inside the installation, a digest, a URL
 // and a size in range, the byte total is the sum of the kept sizes, and nothing outside the
-// stand-in drive root is touched. Any name the rules call safe stays below any directory.
+// stand-in drive root is touched. Any name the rules call safe stays below any directory, and
+// the release a list's root names is whole.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,8 +10,10 @@
 #include "fuzz_support.h"
 #include "launcher_core/drive_root.h"
 #include "launcher_core/launcher_core.h"
+#include "launcher_core/list_release.h"
 #include "platform/file_system.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/utc_time.h"
 
 namespace {
 
@@ -69,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Engine& engine = installation.engine;
   const std::string xml(reinterpret_cast<const char*>(data), size);
   check_name_rule(xml);
+
+  if (const std::optional<ListRelease> release = read_list_release(xml)) {
+    fuzz::check(release->version > 0, "a list's release is a positive build number");
+    fuzz::check(parse_utc(format_utc(release->expires)) == release->expires, "a list's expiry reads back as written");
+  }
 
   engine.ResetUpdate();
   const int result = engine.ParseUpdateList(xml);

@@ -72,10 +72,16 @@ void LauncherCoreWrapper::ResetUpdate() {
   done_bytes_ = 0;
   error_desc_.clear();
   items_.clear();
+  list_version_ = 0;
+  list_refused_ = false;
 }
 
 bool LauncherCoreWrapper::IsInstallPending() const {
   return platform::read_profile_int(config_ini_, L"Install", L"flag", 0) == 0;
+}
+
+std::int32_t LauncherCoreWrapper::InstalledRelease() const {
+  return platform::read_profile_int(config_ini_, L"Install", L"release", 0);
 }
 
 bool LauncherCoreWrapper::HasThirdPartyPath() const { return !third_party_path_.empty(); }

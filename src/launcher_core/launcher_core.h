@@ -111,8 +111,9 @@ class LauncherCoreWrapper {
   // changed, when the text is not JSON. Failures to create or delete are not reported.
   bool InitSettings(const std::string& settings);
   // Starts an update attempt afresh: asks a running worker to stop and waits until it has
-  // ended, then status_ -1, both byte counts 0, error_desc_ empty and no items. Settings,
-  // paths, xml_url_ and update_content_ stay.
+  // ended, then status_ -1, both byte counts 0, error_desc_ empty, no items and no list
+  // release or refusal. Settings, paths, xml_url_, update_content_ and the announced version
+  // stay.
   void ResetUpdate();
   // True while the integer "flag" of [Install] in config.ini is 0 (also when it is missing).
   bool IsInstallPending() const;
@@ -163,11 +164,23 @@ class LauncherCoreWrapper {
   // recorded with SetErrorDesc.
   // With an update-list key (setting "update_list_key": the Base64 Ed25519 public key the
   // deployment pins), the list's exact bytes must carry its signature, fetched from the list's
-  // URL + ".sig" (IsSignedList); a missing or wrong one gives 8 before anything is parsed.
+  // URL + ".sig" (IsSignedList), and the signed list must be for this release
+  // (IsListForThisRelease); a list that is not gives 8 before anything is parsed, with one
+  // ERROR line, and IsListRefused() is true until the next ResetUpdate.
   int InitUpdateList(const std::string& url);
   // True when the detached signature of `list`, fetched from beside `url`, is the key's; an
   // ERROR line says why not.
   bool IsSignedList(const std::string& url, const std::string& list) const;
+  // True when the root of `list` names (list_release.h) the version the version reply announced
+  // (any, when the list came from a local test's address), no release older than the one
+  // installed last, base_channel_, and an expiry not yet past; the version is then kept for
+  // the worker to record. Otherwise an ERROR line "InitUpdateList list refused[...]" says why.
+  bool IsListForThisRelease(const std::string& url, const std::string& list);
+  // True when the last list fetched was refused by its signature or its release.
+  bool IsListRefused() const { return list_refused_; }
+  // The release installed last ("release" of [Install], written when the worker finishes a
+  // signed list's update); 0 when none is recorded.
+  std::int32_t InstalledRelease() const;
   // Takes the items of "ZipFiles", then of "Product", removes stray TP files at the drive
   // root, and when there are items, runs both package filters, OnUpdateListFiltered and
   // ComputeUpdateSize. 8 for text that is no XML document with a root element and 9 for an
@@ -237,7 +250,8 @@ class LauncherCoreWrapper {
   // a failed copy records scene 1001 with the system's error, a package that cannot be opened
   // or read as an archive scene 1001 with kPackageUnreadable; either reports kUpdateFailed and
   // ends the worker. The copied files go into the digest cache with the digests verified for them,
-  // so that the check after the update need not read them again. At the end: kUpdateFinished, [Install] flag "1" when a TP directory is
+  // so that the check after the update need not read them again. At the end: [Install]
+  // "release" for a signed list's release, kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
   // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
@@ -285,6 +299,8 @@ class LauncherCoreWrapper {
   std::wstring third_party_path_;
   std::wstring launcher_exe_name_;
   std::string update_list_key_;  // empty: lists are not signed
+  std::int32_t announced_version_ = 0;  // the version reply's "version"; 0: none asked (a local test)
+  std::int32_t list_version_ = 0;       // the accepted signed list's release; 0: none
   std::string error_desc_;
   std::string product_type_;
   CurlDownloader downloader_;
@@ -328,4 +344,5 @@ class LauncherCoreWrapper {
   int AsRegularUpdate(int result) const;
 
   std::vector<FileDigests> verified_digests_;  // the download pass's, one per item, in order
+  bool list_refused_ = false;
 };

@@ -1,10 +1,11 @@
 // The update list: download, parse, and hand over to the filters.
 #include <tinyxml2.h>
 
-#include <charconv>
+#include <chrono>
 #include <optional>
 
 #include "launcher_core/launcher_core.h"
+#include "launcher_core/list_release.h"
 #include "launcher_core/request_retry.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/signature.h"
@@ -17,16 +18,6 @@ std::string child_text(const tinyxml2::XMLElement& item, const char* name) {
   const tinyxml2::XMLElement* child = item.FirstChildElement(name);
   const char* text = child != nullptr ? child->GetText() : nullptr;
   return text != nullptr ? text : "";
-}
-
-// The whole text as a decimal integer: digits after an optional "-", nothing else.
-template <typename Integer>
-std::optional<Integer> strict_decimal(const std::string& text) {
-  Integer value{};
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
 }
 
 // The SHA-256 an item may carry, in lower case: empty when it gives none, nothing when it gives
@@ -80,6 +71,19 @@ bool LauncherCoreWrapper::IsSignedList(const std::string& url, const std::string
   return false;
 }
 
+bool LauncherCoreWrapper::IsListForThisRelease(const std::string& url, const std::string& list) {
+  const std::optional<ListRelease> release = read_list_release(list);
+  const std::string refusal = list_refusal(
+      release, {announced_version_, InstalledRelease(), base_channel_,
+                std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())});
+  if (refusal.empty()) {
+    list_version_ = release->version;
+    return true;
+  }
+  LOG_WRITE(log_level::kError, "InitUpdateList list refused[%s], xml_url[%s]", refusal.c_str(), url.c_str());
+  return false;
+}
+
 int LauncherCoreWrapper::InitUpdateList(const std::string& url) {
   int result = 0;
   try {
@@ -88,7 +92,9 @@ int LauncherCoreWrapper::InitUpdateList(const std::string& url) {
       LOG_WRITE(log_level::kError, "InitUpdateList code[%d], xml_url[%s]recv[%s]", code, url.c_str(),
                 response.c_str());
       result = 6;
-    } else if (!update_list_key_.empty() && !IsSignedList(url, response)) {
+    } else if (!update_list_key_.empty() &&
+               !(IsSignedList(url, response) && IsListForThisRelease(url, response))) {
+      list_refused_ = true;
       result = 8;  // as a list without the elements it needs: nothing is fetched
     } else {
       result = ParseUpdateList(response);

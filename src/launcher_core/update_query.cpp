@@ -58,6 +58,7 @@ int LauncherCoreWrapper::InitUpdate() {
 int LauncherCoreWrapper::ApplyVersionReply(const VersionReply& reply) {
   if (reply.version < version_ || reply.meta_xml.empty()) return 0;
   xml_url_ = reply.meta_xml;
+  announced_version_ = reply.version;
   if (reply.is_update) {
     platform::delete_profile_section(config_ini_, L"hot_update");
     update_content_ = reply.content;
@@ -76,6 +77,7 @@ int LauncherCoreWrapper::CheckXmlUrlOverride() {
   const std::wstring url = platform::read_profile_string(config_ini_, L"General", L"xml_url", L"", kXmlUrlBuffer);
   if (url.empty()) return -1;
   xml_url_ = ansi_to_utf8(wide_to_ansi(url));
+  announced_version_ = 0;  // a local test names no release
   update_content_ = wide_to_utf8(kOverrideText);
   platform::delete_profile_section(config_ini_, L"hot_update");
   return AsRegularUpdate(InitUpdateList(xml_url_));

@@ -59,6 +59,9 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
     // the status: the window may end the process as soon as it reads it.
     platform::remove_stale_temporaries(exe_dir_);
     if (HasThirdPartyPath()) platform::remove_stale_temporaries(third_party_path_);
+    // From now on a list of an older release is refused.
+    if (list_version_ != 0)
+      platform::write_profile_string(config_ini_, L"Install", L"release", std::to_wstring(list_version_));
     OnUpdateStatus(kUpdateFinished, 0, 0, 0);
     if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
     SetGrayState(is_gray_update_ == 1 ? 1 : 0);

@@ -23,9 +23,10 @@ struct HandOver {
   std::string update_content;
   int is_gray_update = 0;
   int update_type = 0;
+  int release_version = 0;
 };
 
-// The four members of a hand-over payload; none when the text is no JSON object or a member
+// The members of a hand-over payload; none when the text is no JSON object or a member
 // cannot be read as its type (what the library itself would refuse to convert).
 std::optional<HandOver> read_hand_over(const std::string& text) {
   const std::optional<Json::Value> root = parse_json(text);
@@ -34,11 +35,13 @@ std::optional<HandOver> read_hand_over(const std::string& text) {
   const Json::Value& content = (*root)["update_content"];
   const Json::Value& gray = (*root)["is_gray_update"];
   const Json::Value& type = (*root)["update_type"];
+  const Json::Value& release = (*root)["release_version"];
   if (!xml_url.isConvertibleTo(Json::stringValue) || !content.isConvertibleTo(Json::stringValue) ||
-      !gray.isConvertibleTo(Json::intValue) || !type.isConvertibleTo(Json::intValue)) {
+      !gray.isConvertibleTo(Json::intValue) || !type.isConvertibleTo(Json::intValue) ||
+      !release.isConvertibleTo(Json::intValue)) {
     return std::nullopt;
   }
-  return HandOver{xml_url.asString(), content.asString(), gray.asInt(), type.asInt()};
+  return HandOver{xml_url.asString(), content.asString(), gray.asInt(), type.asInt(), release.asInt()};
 }
 
 }  // namespace
@@ -67,5 +70,6 @@ void CoreWrapper::ParseCmd(const std::vector<std::wstring>& args) {
   update_content_ = hand_over->update_content;
   is_gray_update_ = hand_over->is_gray_update;
   update_type_ = hand_over->update_type;
+  announced_version_ = hand_over->release_version;
   launch_state_ = kUpdateCopyStart;
 }

@@ -43,8 +43,9 @@ class CoreWrapper : public LauncherCoreWrapper {
   // Records the code in status_ first (the worker reads it back), then hands the whole
   // update's size and the bytes done (finished files plus the current file's) to the window.
   void OnUpdateStatus(std::int32_t code, std::int64_t file_total, std::int64_t file_done, std::int64_t speed) override;
-  // The encoded hand-over payload of the update copy: is_gray_update_, update_content_,
-  // update_type_ and xml_url_, with no prefix.
+  // The encoded hand-over payload of the update copy: is_gray_update_, the announced release
+  // version (the copy holds the list it fetches to it), update_content_, update_type_ and
+  // xml_url_, with no prefix.
   std::wstring GetUpdateProcessArgs() const override;
 
   // Starts the core client beside the executable with "--data=" and a fresh launch payload

@@ -23,6 +23,7 @@ std::wstring launch_payload() {
 std::wstring CoreWrapper::GetUpdateProcessArgs() const {
   Json::Value payload(Json::objectValue);
   payload["is_gray_update"] = is_gray_update_;
+  payload["release_version"] = announced_version_;
   payload["update_content"] = update_content_;
   payload["update_type"] = update_type_;
   payload["xml_url"] = xml_url_;

@@ -1,13 +1,25 @@
 #include "launcher_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include "make_release/list_signer.h"
 #include "platform/process.h"
+#include "tq_common/utc_time.h"
 #include "tq_common/xmd5.h"
 
 namespace end_to_end {
+namespace {
+
+// Where the service serves a release file: "files/" and its name, "/" between folders.
+std::string served_path(const std::string& name) {
+  std::string path = "files/" + name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace
 
 void LauncherRun::SetUp() {
   if (std::string_view(LOCAL_SERVICE).empty())
@@ -40,24 +52,29 @@ std::string LauncherRun::Publish(std::string_view name, std::string_view bytes) 
   return server_.HttpBase() + std::string(name);
 }
 
-void LauncherRun::Release(const std::vector<File>& files, const std::string& faults) {
+LauncherRun::SignedList LauncherRun::ListOf(const std::vector<File>& files, int version) const {
   std::string items;
   for (const File& file : files) {
-    std::string path = file.name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const std::string url = Publish("files/" + path, file.bytes);
     char md5[32];
-    ASSERT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
-    items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
-             std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
+    EXPECT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
+    items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + server_.HttpBase() +
+             served_path(file.name) + "</URL><L>" + std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
   }
-  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" + items +
-                          "</Product></UpdateList>";
-  const std::string list = Publish("update.xml", xml);
-  // Signed as the build's pinned key expects (a build without one ignores the signature).
-  Publish("update.xml.sig", release::ListSigner(LIST_SIGNING_KEY).Sign(xml));
-  Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": 1849, "metaXml": ")" + list +
-        R"(", "isUpdate": 1, "content": "更新说明"}}}})");
+  const auto tomorrow = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::days(1);
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList version=\"" +
+                          std::to_string(version) + "\" channel=\"arcadelounge\" expires=\"" + format_utc(tomorrow) +
+                          "\"><Product>" + items + "</Product></UpdateList>";
+  const std::string signature = release::ListSigner(LIST_SIGNING_KEY).Sign(xml);
+  return {xml, signature.substr(0, 64) + "\n" + signature.substr(64) + "\n"};
+}
+
+void LauncherRun::Release(const std::vector<File>& files, const std::string& faults, int version) {
+  for (const File& file : files) Publish(served_path(file.name), file.bytes);
+  const SignedList list = ListOf(files, version);
+  const std::string url = Publish("update.xml", list.xml);
+  Publish("update.xml.sig", list.signature);
+  Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": )" + std::to_string(version) +
+        R"(, "metaXml": ")" + url + R"(", "isUpdate": 1, "content": "更新说明"}}}})");
 }
 
 std::vector<std::string> LauncherRun::LogLinesWith(std::string_view text) const {

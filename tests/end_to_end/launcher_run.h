@@ -53,9 +53,17 @@ class LauncherRun : public ::testing::Test {
   // The full package a release lists beside its single files; an installation that has files
   // already takes the single files and never fetches it.
   inline static const File kFullPackage{"product.zip", "not fetched by an existing installation"};
-  // Publishes the files (each at "/files/<name>") and a list of them, and makes the version
-  // service announce it as version 1849; `faults` is the service's fault table for the files.
-  void Release(const std::vector<File>& files, const std::string& faults = "{}");
+  // Publishes the files (each at "/files/<name>") and a list of them for release `version`, and
+  // makes the version service announce that release; `faults` is the service's fault table.
+  void Release(const std::vector<File>& files, const std::string& faults = "{}", int version = 1849);
+  // The list of the files (their URLs as Release publishes them) for release `version` of the
+  // launcher's channel, as the release builder writes it, with its signature by the key the
+  // build pins, wrapped in lines as common tools write it (a build without a key ignores it).
+  struct SignedList {
+    std::string xml;
+    std::string signature;
+  };
+  SignedList ListOf(const std::vector<File>& files, int version) const;
 
   // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
   // code, or -1 when it did not end within a minute (it is killed then).

@@ -1,5 +1,7 @@
 // Updates run by the launcher executable: in its own window, and through the update copy when
 // the update replaces the launcher itself.
+#include <json/writer.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -59,6 +61,92 @@ TEST_F(LauncherUpdate, AListWhoseSignatureFailsInstallsNothingAndTheCoreClientSt
   EXPECT_EQ(file_bytes(Install("bin/a.txt")), "old");
   EXPECT_EQ(Requests("/files/bin/a.txt"), 0u);
   EXPECT_GE(LogLinesWith("InitUpdateList signature rejected").size(), 1u);
+}
+
+// A signed list is bound to its release: an older one replayed at the list's address, at any
+// of its fetches, installs nothing, and the installation as it is starts.
+class ReplayedList : public LauncherUpdate {
+ protected:
+  void SetUp() override {
+    LauncherUpdate::SetUp();
+    if (std::string_view(UPDATE_LIST_KEY).empty()) GTEST_SKIP() << "the build pins no update-list key";
+    InstallStub("arcadelounge.exe");
+    dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\n");
+    dir_.write("inst/bin/game.dll", "current");
+  }
+
+  // The service answers every fetch of the list from the `nth` on with the previous release's
+  // list (1848, its game.dll), validly signed.
+  std::string ReplayFrom(int nth) const {
+    const SignedList old = ListOf({{"bin\\game.dll", "previous"}, kFullPackage}, 1848);
+    const auto replay = [&](const std::string& body) {
+      return R"({"from_request": )" + std::to_string(nth) + R"(, "body": )" + Json::valueToQuotedString(body.c_str()) + "}";
+    };
+    return R"({"/update.xml": )" + replay(old.xml) + R"(, "/update.xml.sig": )" + replay(old.signature) + "}";
+  }
+
+  // Nothing of any release was fetched or installed, and the installed client was started.
+  void ExpectTheInstallationStarted() {
+    ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+    EXPECT_EQ(file_bytes(Install("bin/game.dll")), "current");
+    EXPECT_EQ(Requests("/files/bin/game.dll"), 0u);
+    EXPECT_TRUE(eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));  // every program has ended
+  }
+};
+
+TEST_F(ReplayedList, AnOlderListAtTheFirstFetchIsRefused) {
+  Release({{"bin\\game.dll", "next"}, kFullPackage}, ReplayFrom(1), 1849);
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ExpectTheInstallationStarted();
+  const std::vector<std::string> refusals = LogLinesWith("InitUpdateList list refused[");
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("[ERROR]"), std::string::npos);
+  EXPECT_NE(refusals[0].find("list refused[version 1848, announced 1849]"), std::string::npos) << refusals[0];
+}
+
+TEST_F(ReplayedList, AReplayedReplyAndListOlderThanTheInstalledReleaseAreRefused) {
+  dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\nrelease=1849\r\n");
+  Release({{"bin\\game.dll", "previous"}, kFullPackage}, "{}", 1848);
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ExpectTheInstallationStarted();
+  EXPECT_EQ(LogLinesWith("list refused[version 1848, installed 1849]").size(), 1u);
+}
+
+TEST_F(ReplayedList, AnOlderListAtTheWindowsFetchStartsTheInstalledClient) {
+  Release({{"bin\\game.dll", "next"}, kFullPackage}, ReplayFrom(2), 1849);
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ExpectTheInstallationStarted();
+  EXPECT_EQ(LogLinesWith("] max_dpi = ").size(), 1u);  // the window opened before the second fetch
+  EXPECT_EQ(LogLinesWith("InitUpdateList list refused[").size(), 1u);
+}
+
+TEST_F(ReplayedList, AnOlderListAtTheUpdateCopysFetchStartsTheInstalledLauncher) {
+  const std::string installed = file_bytes(Install("arcadeloungelauncher.exe"));
+  Release({{"bin\\game.dll", "next"}, {"arcadeloungelauncher.exe", file_bytes(NEXT_LAUNCHER_EXE)}, kFullPackage},
+          ReplayFrom(2), 1849);
+
+  EXPECT_EQ(RunLauncher(), 0);  // hands over to its copy
+  ExpectTheInstallationStarted();
+  EXPECT_TRUE(file_bytes(Install("arcadeloungelauncher.exe")) == installed);
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(Install("__update__.exe")); }, kWholeChain));
+  // The copy refuses the list it fetches against the release handed over to it, and starts the
+  // installed launcher, which refuses it at its first fetch and starts the client.
+  EXPECT_EQ(Requests("/update.xml"), 3u);
+  EXPECT_EQ(LogLinesWith("list refused[version 1848, announced 1849]").size(), 2u);
+}
+
+TEST_F(LauncherUpdate, ACompletedUpdateRemembersTheInstalledRelease) {
+  if (std::string_view(UPDATE_LIST_KEY).empty()) GTEST_SKIP() << "the build pins no update-list key";
+  InstallStub("arcadelounge.exe");
+  dir_.write("inst/bin/a.txt", "old");
+  Release({{"bin\\a.txt", "new text"}, kFullPackage}, "{}", 1850);
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+  EXPECT_NE(file_bytes(Install("config/config.ini")).find("release=1850"), std::string::npos);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class TestEngine : public LauncherCoreWrapper {
  public:
   using LauncherCoreWrapper::InitSettings;
 
+  using LauncherCoreWrapper::announced_version_;
   using LauncherCoreWrapper::base_channel_;
   using LauncherCoreWrapper::config_ini_;
   using LauncherCoreWrapper::done_bytes_;

@@ -201,6 +201,11 @@ std::filesystem::path new_signing_key(const std::filesystem::path& pem) {
   return pem;
 }
 
+// `list` with these attributes on its root element.
+std::string with_root_attributes(std::string list, const std::string& attributes) {
+  return list.insert(list.find("<UpdateList") + 11, " " + attributes);
+}
+
 // Lists signed with the key the deployment pins, or not.
 class SignedListTest : public UpdateListDownloadTest {
  protected:
@@ -209,9 +214,19 @@ class SignedListTest : public UpdateListDownloadTest {
     std::string settings = Settings(false);
     settings.insert(settings.size() - 1, R"(,"update_list_key":")" + pinned_.PublicKey() + "\"");
     ASSERT_TRUE(engine_.InitSettings(settings, ExeDir()));
+    engine_.announced_version_ = 1849;
   }
 
-  const std::string list_ = update_list(std::nullopt, list_item("a.dll", "M", "7"));
+  // The result of the list at "/list.xml", signed by the pinned key.
+  int InitSignedList(const std::string& list) {
+    const std::string url = Publish("list.xml", list);
+    Publish("list.xml.sig", pinned_.Sign(list) + "\n");
+    engine_.ResetUpdate();
+    return engine_.InitUpdateList(url);
+  }
+
+  const std::string list_ = with_root_attributes(update_list(std::nullopt, list_item("a.dll", "M", "7")),
+                                                 R"(version="1849" channel="arcadelounge" expires="2999-01-01T00:00:00Z")");
   const release::ListSigner pinned_{new_signing_key(dir_.path() / "pinned.pem")};
 };
 
@@ -240,6 +255,47 @@ TEST_F(SignedListTest, AListSignedByThePinnedKeyIsTakenAndAnyOtherIsRefusedUnpar
     EXPECT_EQ(engine_.InitUpdateList(url), c.result);
     EXPECT_EQ(engine_.items_.empty(), c.result == 8);  // a refused list is never parsed
     EXPECT_EQ(LogLinesWith("InitUpdateList signature rejected").size(), refusals + (c.result == 8 ? 1 : 0));
+  }
+}
+
+TEST_F(SignedListTest, ASignedListIsTakenOnlyForTheAnnouncedReleaseOfItsChannelBeforeItExpires) {
+  const struct {
+    const char* what;
+    std::string attributes;  // of the list's root
+    int announced;           // by the version reply; 0: a local test's list, none asked
+    const wchar_t* installed;  // [Install] release; empty: none recorded
+    const char* refusal;       // in the ERROR line; null: taken
+  } cases[] = {
+      {"the announced release", R"(version="1849" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"1848", nullptr},
+      {"the installed release again", R"(version="1849" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"1849", nullptr},
+      {"a local test's list", R"(version="1700" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 0, L"", nullptr},
+      {"an older release replayed", R"(version="1848" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"", "version 1848, announced 1849"},
+      {"a newer release than announced", R"(version="1850" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"", "version 1850, announced 1849"},
+      {"older than the installed release", R"(version="1849" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"1850", "version 1849, installed 1850"},
+      {"another channel", R"(version="1849" channel="beta" expires="2999-01-01T00:00:00Z")", 1849, L"", "channel beta"},
+      {"expired", R"(version="1849" channel="arcadelounge" expires="2020-01-01T00:00:00Z")", 1849, L"", "expired"},
+      {"no attributes (an old list)", "", 1849, L"", "no release version, channel and expiry"},
+      {"no version", R"(channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"", "no release version"},
+      {"no channel", R"(version="1849" expires="2999-01-01T00:00:00Z")", 1849, L"", "no release version"},
+      {"no expiry", R"(version="1849" channel="arcadelounge")", 1849, L"", "no release version"},
+      {"a version that is no number", R"(version="1849a" channel="arcadelounge" expires="2999-01-01T00:00:00Z")", 1849, L"", "no release version"},
+      {"an expiry in another form", R"(version="1849" channel="arcadelounge" expires="2999-01-01")", 1849, L"", "no release version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.announced_version_ = c.announced;
+    SetIni(L"Install", L"release", c.installed);
+    const size_t refusals = LogLinesWith("InitUpdateList list refused[").size();
+    const std::string list = with_root_attributes(update_list(std::nullopt, list_item("a.dll", "M", "7")), c.attributes);
+    EXPECT_EQ(InitSignedList(list), c.refusal == nullptr ? 3 : 8);
+    EXPECT_EQ(engine_.IsListRefused(), c.refusal != nullptr);
+    EXPECT_EQ(engine_.items_.empty(), c.refusal != nullptr);
+    const std::vector<std::string> lines = LogLinesWith("InitUpdateList list refused[");
+    ASSERT_EQ(lines.size(), refusals + (c.refusal == nullptr ? 0 : 1));
+    if (c.refusal != nullptr) {
+      EXPECT_NE(lines.back().find("[ERROR]"), std::string::npos) << lines.back();
+      EXPECT_NE(lines.back().find(std::string("list refused[") + c.refusal), std::string::npos) << lines.back();
+    }
   }
 }
 

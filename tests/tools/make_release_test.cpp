@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "launcher_core/launcher_core.h"
+#include "launcher_core/list_release.h"
 #include "launcher_core/zip_extractor.h"
 #include "platform/file_system.h"
 #include "support/child_process.h"
@@ -248,8 +250,13 @@ TEST_F(MakeReleaseTest, RefusalsNameTheFileAndTheReasonAndChangeNothing) {
       {"a base URL without host", {}, {"--base-url", "https://"}, "not an http:// or https:// URL"},
       {"a base URL with a query", {}, {"--base-url", "http://h/get?file="}, "not an http:// or https:// URL"},
       {"a missing release folder", {}, {"--list", "update.xml", "--tp-dir", "tp"}, "missing: it is not a folder", "missing"},
-      {"a signing key that is no Ed25519 key", file("release/key.pem", "-----BEGIN PRIVATE KEY-----\n"), {"--sign-key", "release/key.pem"},
+      {"a signing key that is no Ed25519 key", file("release/key.pem", "-----BEGIN PRIVATE KEY-----\n"),
+       {"--sign-key", "release/key.pem", "--version", "1849", "--channel", "arcadelounge"},
        "release/key.pem: --sign-key: not an Ed25519 private key"},
+      {"a signed list that names no release", {}, {"--sign-key", LIST_SIGNING_KEY},
+       "--sign-key: a signed list must name its release (--version and --channel)"},
+      {"a version without a channel", {}, {"--version", "1849"}, "--version and --channel: a list names both or neither"},
+      {"a channel without a version", {}, {"--channel", "arcadelounge"}, "--version and --channel: a list names both or neither"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -279,7 +286,8 @@ TEST_F(MakeReleaseTest, RefusalsNameTheFileAndTheReasonAndChangeNothing) {
 
 TEST_F(MakeReleaseTest, ASignedListVerifiesWithThePrintedPublicKey) {
   dir_.write("release/a.txt", "alpha");
-  const Outcome run = make_release({"--base-url", "https://cdn.example.invalid/", "--sign-key", LIST_SIGNING_KEY, Release()});
+  const Outcome run = make_release({"--base-url", "https://cdn.example.invalid/", "--sign-key", LIST_SIGNING_KEY,
+                                    "--version", "1849", "--channel", "arcadelounge", Release()});
   ASSERT_EQ(run.status, 0) << run.err;
   const size_t key_at = run.out.find("(public key ");
   ASSERT_NE(key_at, std::string::npos) << run.out;
@@ -292,11 +300,33 @@ TEST_F(MakeReleaseTest, ASignedListVerifiesWithThePrintedPublicKey) {
   EXPECT_EQ(ListedItems().size(), 1u);
 }
 
+TEST_F(MakeReleaseTest, TheListNamesItsReleaseChannelAndExpiryAsTheLauncherReadsThem) {
+  dir_.write("release/a.txt", "alpha");
+  const auto now = std::chrono::system_clock::now();
+  for (const auto& [expires_in, days] : {std::pair<const char*, int>{nullptr, 30}, {"7", 7}}) {
+    std::vector<std::string> args = {"--base-url", "https://cdn.example.invalid/", "--version", "1849", "--channel",
+                                     "arcadelounge"};
+    if (expires_in != nullptr) args.insert(args.end(), {"--expires-in", expires_in});
+    args.push_back(Release());
+    ASSERT_EQ(make_release(args).status, 0);
+    const std::optional<ListRelease> release = read_list_release(dir_.read("release/update.xml"));
+    ASSERT_TRUE(release) << dir_.read("release/update.xml");
+    EXPECT_EQ(release->version, 1849);
+    EXPECT_EQ(release->channel, "arcadelounge");
+    const auto expected = now + std::chrono::days(days);
+    EXPECT_LE(std::chrono::abs(release->expires - expected), std::chrono::minutes(1)) << days;
+    EXPECT_EQ(ListedItems().size(), 1u);
+  }
+  // A list that names no release is written as before.
+  ASSERT_EQ(make_release({"--base-url", "https://cdn.example.invalid/", Release()}).status, 0);
+  EXPECT_FALSE(read_list_release(dir_.read("release/update.xml")));
+}
+
 TEST_F(MakeReleaseTest, UsageHelpAndIoFailures) {
   const Outcome help = make_release({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--base-url", "--tp-dir", "--pack-product", "--pack-third-party", "--list", "Example:",
-                           "make_release --base-url https://", "Exit status"})
+  for (const char* word : {"--base-url", "--tp-dir", "--pack-product", "--pack-third-party", "--list", "--version",
+                           "--channel", "--expires-in", "Example:", "make_release --base-url https://", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 
   dir_.write("release/a.txt", "a");
@@ -307,7 +337,11 @@ TEST_F(MakeReleaseTest, UsageHelpAndIoFailures) {
            {"--base-url", "http://h/", Release(), Release()},
            {"--base-url", "http://h/", "--bogus", Release()},
            {"--base-url", "http://h/", Release(), "--list"},
-           {"--base-url", "http://h/", "--help", Release()}}) {
+           {"--base-url", "http://h/", "--help", Release()},
+           {"--base-url", "http://h/", "--version", "0", "--channel", "c", Release()},
+           {"--base-url", "http://h/", "--version", "18a", "--channel", "c", Release()},
+           {"--base-url", "http://h/", "--version", "1", "--channel", "c", "--expires-in", "0", Release()},
+           {"--base-url", "http://h/", "--version", "1", "--channel", "c", "--expires-in", "3651", Release()}}) {
     const Outcome wrong = make_release(args);
     EXPECT_EQ(wrong.status, 2) << testing::PrintToString(args);
     EXPECT_TRUE(wrong.err.starts_with("usage: make_release --base-url URL")) << wrong.err;

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 // The largest file of the release: the one the slow demo stalls midway.
 constexpr const char* kLargeFile = "data/levels.pak";
 constexpr size_t kLargeFileBytes = 24 << 20;
+// The build the release makes: the version service announces it and the signed list names it.
+constexpr int kReleaseBuild = 1849;
 
 void write_file(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -86,6 +88,8 @@ Release make_demo_release(const fs::path& work, const Programs& programs, const 
   options.pack_third_party = staging / "third_party";
   options.release_dir = made.served / "files";
   options.sign_key = programs.list_key;
+  options.version = kReleaseBuild;
+  options.channel = "arcadelounge";  // the launcher's base channel
   release::ReleaseResult result = release::make_release(options);
   made.items = std::move(result.items);
   made.list_public_key = std::move(result.public_key);
@@ -96,7 +100,7 @@ std::string service_config(const Release& release, bool slow) {
   Json::Value config;
   config["release_dir"] = release.served.string();
   Json::Value& reply = config["upgrade"]["body"]["retData"];
-  reply["version"] = 1849;
+  reply["version"] = kReleaseBuild;
   reply["metaXml"] = release.list_url;
   reply["isUpdate"] = 1;
   reply["content"] = "1849：新的赛季";

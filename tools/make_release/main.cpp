@@ -12,12 +12,14 @@
 #include "release_error.h"
 #include "release_names.h"
 #include "tq_common/curl/curl_global.h"
+#include "tq_common/string_helper.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: make_release --base-url URL [--tp-dir NAME] [--pack-product DIR] [--pack-third-party DIR]\n"
-    "                    [--list PATH] [--sign-key PEM] RELEASE_DIR\n";
+    "                    [--list PATH] [--sign-key PEM --version N --channel NAME [--expires-in DAYS]]\n"
+    "                    RELEASE_DIR\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -37,6 +39,12 @@ constexpr char kHelp[] =
     "  --sign-key PEM          signs the list with this Ed25519 private key (openssl genpkey\n"
     "                          -algorithm ed25519 -out key.pem) into <list>.sig, and prints the\n"
     "                          public key a deployment pins (VEXA_UPDATE_LIST_KEY)\n"
+    "  --version N             the release's build number, as the version service announces it\n"
+    "  --channel NAME          the base channel the release is for\n"
+    "  --expires-in DAYS       how many days the list may be taken (default 30)\n"
+    "                          The three go on the list's root and are signed with it: a launcher\n"
+    "                          that pins the key refuses a signed list without them, for another\n"
+    "                          release or channel, or once expired. --sign-key needs the first two.\n"
     "  --help                  this text\n"
     "\n"
     "Nothing is written when a file would not reach the launcher: a symbolic link, an empty file,\n"
@@ -50,6 +58,15 @@ constexpr char kHelp[] =
     "  every file of release/ (those below release/tp/ as TP items).\n"
     "\n"
     "Exit status: 0 written, 1 an I/O failure, 2 bad usage or a refused release.\n";
+
+constexpr int kMaxVersion = 0x7fffffff;
+constexpr int kMaxDays = 3650;
+
+// A whole decimal number from 1 to `most`; nothing for anything else.
+std::optional<int> positive(const std::string& text, int most) {
+  const std::optional<int> number = strict_decimal<int>(text);
+  return number && *number >= 1 && *number <= most ? number : std::nullopt;
+}
 
 // The options, or nothing after printing why not.
 std::optional<release::ReleaseOptions> parse(const std::vector<std::string_view>& args) {
@@ -68,6 +85,7 @@ std::optional<release::ReleaseOptions> parse(const std::vector<std::string_view>
       return std::nullopt;
     };
     std::optional<std::string> taken;
+    std::optional<int> number;
     if (arg == "--base-url" && (taken = take()))
       options.base_url = *taken;
     else if (arg == "--tp-dir" && (taken = take()))
@@ -80,6 +98,12 @@ std::optional<release::ReleaseOptions> parse(const std::vector<std::string_view>
       options.list = *taken;
     else if (arg == "--sign-key" && (taken = take()) && !taken->empty())
       options.sign_key = *taken;
+    else if (arg == "--version" && (taken = take()) && (number = positive(*taken, kMaxVersion)))
+      options.version = *number;
+    else if (arg == "--channel" && (taken = take()) && !taken->empty())
+      options.channel = *taken;
+    else if (arg == "--expires-in" && (taken = take()) && (number = positive(*taken, kMaxDays)))
+      options.expires_in_days = *number;
     else if (!arg.starts_with("--") && !value)
       positional.push_back(arg);
     else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "release_names.h"
 #include "tq_common/file_helper.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/utc_time.h"
 #include "zip_packer.h"
 
 namespace release {
@@ -133,6 +135,17 @@ ReleaseItem item_of(const PlannedFile& file, const std::string& base_url) {
                      size, file.tp};
 }
 
+// The tag the options give the list, its expiry counted from now.
+ListTag tag_of(const ReleaseOptions& options) {
+  if ((options.version != 0) != !options.channel.empty())
+    throw ReleaseError(kRefused, "--version and --channel: a list names both or neither");
+  if (!options.sign_key.empty() && options.version == 0)
+    throw ReleaseError(kRefused, "--sign-key: a signed list must name its release (--version and --channel)");
+  if (options.version == 0) return {};
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return {options.version, options.channel, format_utc(now + std::chrono::days(options.expires_in_days))};
+}
+
 void write_whole(const fs::path& path, const std::string& bytes, const char* what) {
   platform::AtomicFile file(path);
   if (!(file.Write(bytes) && file.Commit(true))) fail_io(path, what, platform::last_error());
@@ -156,13 +169,14 @@ ReleaseResult make_release(const ReleaseOptions& options) {
     }
   }
   const std::vector<PlannedFile> files = plan_files(options, entries, list, tp_folder, packages);
+  const ListTag tag = tag_of(options);
   const std::optional<ListSigner> signer =
       options.sign_key.empty() ? std::nullopt : std::optional<ListSigner>(ListSigner(options.sign_key));
 
   for (const PlannedPackage& package : packages) pack_folder(package.entries, package.target);
   ReleaseResult result{list, {}, {}, {}};
   for (const PlannedFile& file : files) result.items.push_back(item_of(file, base_url));
-  const std::string xml = update_list_xml(result.items);
+  const std::string xml = update_list_xml(result.items, tag);
   write_whole(list, xml, "cannot write the update list");
   if (signer) {
     result.signature = signature_of(list);

@@ -11,7 +11,8 @@
 //
 // Everything is checked before anything is written: names (release_names.h), links, empty
 // files (the launcher drops an item of size 0 without a word), names that collide on Windows,
-// the TP folder, the base URL, the signing key, and archives that would pack themselves. A
+// the TP folder, the base URL, the signing key, the release a signed list must name (a launcher
+// that pins the key refuses a signed list without it), and archives that would pack themselves. A
 // refusal or an I/O failure throws ReleaseError (release_error.h). The archives, the list and
 // its signature (list_signer.h) are each replaced whole (platform::AtomicFile), in that order,
 // so a failure never leaves a half list.
@@ -30,6 +31,9 @@ struct ReleaseOptions {
   std::filesystem::path pack_third_party;  // packed into release_dir/third_party.zip; empty: none
   std::filesystem::path list;              // empty: release_dir/update.xml
   std::filesystem::path sign_key;          // Ed25519 private key (PEM) signing the list; empty: unsigned
+  int version = 0;                         // the release the list is for; 0: none (refused when signed)
+  std::string channel;                     // the base channel it is for; given exactly with a version
+  int expires_in_days = 30;                // the list expires this many days after it is made
   std::filesystem::path release_dir;
 };
 

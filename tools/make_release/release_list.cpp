@@ -17,10 +17,15 @@ void push_element(tinyxml2::XMLPrinter& printer, const char* name, const std::st
 
 }  // namespace
 
-std::string update_list_xml(const std::vector<ReleaseItem>& items) {
+std::string update_list_xml(const std::vector<ReleaseItem>& items, const ListTag& tag) {
   tinyxml2::XMLPrinter printer;
   printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
   printer.OpenElement("UpdateList");
+  if (tag.version != 0) {
+    printer.PushAttribute("version", tag.version);
+    printer.PushAttribute("channel", tag.channel.c_str());
+    printer.PushAttribute("expires", tag.expires.c_str());
+  }
   printer.OpenElement("Product");
   for (const ReleaseItem& item : items) {
     printer.OpenElement("Item");

@@ -111,6 +111,8 @@ void MainWnd::BeginUpdate() {
   WaitForClientExit();
   if (!core_.StartUpdate()) {
     core_.ReportUpdateError();
+    // A refused list may be an attacker's replay: the installation as it is stays usable.
+    if (core_.IsListRefused()) LaunchNext();
     Quit();
     return;
   }
@@ -193,13 +195,17 @@ void MainWnd::ShowFailedDialog() {
 
 void MainWnd::FinishAndLaunch() {
   std::this_thread::sleep_for(wait_settings().final_launch_delay);
-  const bool is_launcher = equals_ignoring_case(get_file_name(get_module_path()), launcher::kLauncherExe);
-  if (is_launcher ? core_.LaunchMainExe(false) : core_.LaunchSelf()) {
+  if (LaunchNext()) {
     core_.ReportLaunch();
     Quit();
   } else {
     PostMessage(WM_UPDATE_FAILED);
   }
+}
+
+bool MainWnd::LaunchNext() {
+  const bool is_launcher = equals_ignoring_case(get_file_name(get_module_path()), launcher::kLauncherExe);
+  return is_launcher ? core_.LaunchMainExe(false) : core_.LaunchSelf();
 }
 
 void MainWnd::RetryLaunch() {

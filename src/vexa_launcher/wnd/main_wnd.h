@@ -50,7 +50,9 @@ class MainWnd : public SkinnedWindow {
   void ApplyDpi(int dpi);
   // Shows the page of the update decision, stops an orphaned core process, waits (at most ten
   // polls) for the clients to end, and starts the worker; a worker that cannot start is
-  // reported and ends the process. Also the failure dialog's retry.
+  // reported and ends the process, after starting the installed program (LaunchNext) when the
+  // list was refused as not the release's, as the first fetch does. Also the failure dialog's
+  // retry.
   void BeginUpdate();
   // Sizes the window to width x height layout pixels scaled by its DPI, centres and shows it.
   void ResizeAndCenter(int width, int height);
@@ -62,6 +64,9 @@ class MainWnd : public SkinnedWindow {
   // the launcher) or the launcher (the running file is the update copy); a start reports the
   // launch and ends the process, a failed one posts WM_UPDATE_FAILED.
   void FinishAndLaunch();
+  // Starts the core client (the running file is the launcher) or the launcher (the running
+  // file is the update copy); false when the start failed.
+  bool LaunchNext();
   // Starts the core client unless it runs; ends the process when it does.
   void RetryLaunch();
   // Closes the failure dialog (result 1) if it is open, deletes the update copy when this
