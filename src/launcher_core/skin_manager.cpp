@@ -58,10 +58,6 @@ void delete_if_exists(const std::wstring& path) {
   if (platform::file_exists(path)) platform::delete_file(path);
 }
 
-std::wstring shortcut_file(const std::wstring& folder, const std::wstring& name) {
-  return join_path(folder, name + std::wstring(platform::kShortcutExtension));
-}
-
 }  // namespace
 
 void SkinManager::Init(const std::string& init_text, const std::wstring& default_name) {
@@ -211,20 +207,23 @@ bool SkinManager::ApplyShortcut() {
   // shortcut: the new one takes the default name, and nothing is deleted under the old one.
   if (!is_plain_file_name(shortcut_name_)) shortcut_name_ = default_name_;
   // An unknown folder would otherwise put the path at the file system's root.
-  if (!user_desktop.empty()) delete_if_exists(shortcut_file(user_desktop, shortcut_name_));
-  if (!common_desktop.empty()) {
-    platform::delete_file(shortcut_file(common_desktop, shortcut_name_));
-    if (is_plain_file_name(current_shortcut_name_))
-      platform::delete_file(shortcut_file(common_desktop, current_shortcut_name_));
-    if (!platform::file_exists(shortcut_file(common_desktop, shortcut_name_))) {
-      const std::wstring logo = GetLogoPath();
-      const bool has_logo = !logo.empty() && platform::file_exists(logo);
-      create_shortcut(target, common_desktop.c_str(), shortcut_name_.c_str(), nullptr, nullptr,
-                      shortcut_name_.c_str(), 0, 1, has_logo ? logo.c_str() : nullptr);
-    }
-  }
-  platform::write_profile_string(channel_config_path_, L"shortcut", L"name", shortcut_name_);
+  if (!user_desktop.empty()) platform::delete_own_shortcut(shortcut_path(user_desktop, shortcut_name_), target);
+  if (!common_desktop.empty() && ReplaceShortcut(common_desktop, target))
+    platform::write_profile_string(channel_config_path_, L"shortcut", L"name", shortcut_name_);
   return true;
+}
+
+bool SkinManager::ReplaceShortcut(const std::wstring& desktop, const std::wstring& target) const {
+  const std::wstring file = shortcut_path(desktop, shortcut_name_);
+  platform::delete_own_shortcut(file, target);
+  if (is_plain_file_name(current_shortcut_name_))
+    platform::delete_own_shortcut(shortcut_path(desktop, current_shortcut_name_), target);
+  // What is still there under the name is not the launcher's, and keeps its place.
+  if (platform::file_exists(file)) return false;
+  const std::wstring logo = GetLogoPath();
+  const bool has_logo = !logo.empty() && platform::file_exists(logo);
+  return create_shortcut(target, desktop.c_str(), shortcut_name_.c_str(), nullptr, nullptr, shortcut_name_.c_str(),
+                         0, 1, has_logo ? logo.c_str() : nullptr);
 }
 
 bool SkinManager::ApplyTrayName() {

@@ -23,8 +23,12 @@
 //
 // ApplyShortcut replaces the all-users desktop shortcut with one under the current name (the
 // default when the reply gave none), removes the one under the name recorded at the last start
-// and a same-named one on the user's own desktop, then records the name. ApplyTrayName records
-// the tray name (the default when empty). Product type "1" skips both.
+// and a same-named one on the user's own desktop, and records the name once its shortcut was
+// written. Shortcut files lie under the launcher's own file names and only the launcher's own
+// are deleted (platform/shortcut.h): a name equal to another application's desktop id touches
+// none of that application's files, and a file that is not the launcher's under the launcher's
+// file name stays, with no shortcut written and no name recorded. ApplyTrayName records the
+// tray name (the default when empty). Product type "1" skips both.
 //
 // Every file operation ignores its own failure; nothing throws out of an operation. The only
 // log lines are "LoadSkin recv[...][...]" (INFO) and the ERROR lines "parse data failed",
@@ -96,5 +100,8 @@ class SkinManager {
   // a body with another MD5 is logged and not written. `refuse_no_such_key`: a body with the
   // storage's error text is logged and not written.
   bool DownloadSkin(const wchar_t* name, const std::string& url, const std::string& md5, bool refuse_no_such_key);
+  // The launcher's shortcuts under the current and the recorded name in `desktop` replaced by
+  // one under the current name, starting `target`; true when that one was written.
+  bool ReplaceShortcut(const std::wstring& desktop, const std::wstring& target) const;
   std::wstring ResourceFile(std::wstring_view name) const;
 };

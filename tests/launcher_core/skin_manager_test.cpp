@@ -118,8 +118,14 @@ class SkinManagerTest : public ::testing::Test {
   fs::path Res(std::string_view name = {}) const { return dir_.path() / "Games" / "L" / "res" / name; }
   fs::path CommonDesktop() const { return dir_.path() / "share" / "applications"; }
   fs::path UserDesktop() const { return dir_.path() / "Desktop"; }
+  // The launcher's entry that shows as `name`: its file name lies in a namespace of ours.
   static fs::path Shortcut(const fs::path& desktop, std::string_view name) {
-    return desktop / (std::string(name) + ".desktop");
+    return desktop / ("vexa-launcher-shortcut-" + std::string(name) + ".desktop");
+  }
+  // A desktop entry as the launcher writes one, down to what marks it as ours.
+  static std::string OurEntry(std::string_view name) {
+    return "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
+           "\nExec=/opt/launcher\nX-Vexa-Launcher-Shortcut=true\n";
   }
   static std::string Read(const fs::path& file) {
     std::ostringstream text;
@@ -377,8 +383,9 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   Start();
   ASSERT_TRUE(fs::exists(Shortcut(CommonDesktop(), "A")));
   EXPECT_EQ(Ini(L"channelconfig.cfg", L"tray", L"name"), L"Tray A");
-  Write(Shortcut(UserDesktop(), "B"), "the user's own");
-  Write(Shortcut(UserDesktop(), "A"), "the user's own");
+  // Copies of the launcher's entries on the user's own desktop.
+  Write(Shortcut(UserDesktop(), "B"), OurEntry("B"));
+  Write(Shortcut(UserDesktop(), "A"), OurEntry("A"));
 
   PublishPackage("skin/skinex.zip", "logo B");
   ServeSkin("skin/skinex.zip", "", "B");  // and no tray name
@@ -386,6 +393,8 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "A")));
   EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "Arcadia游戏中心")));
   const std::string entry = Read(Shortcut(CommonDesktop(), "B"));
+  EXPECT_EQ(key_of(entry, "Name"), "B");
+  EXPECT_EQ(key_of(entry, "X-Vexa-Launcher-Shortcut"), "true");
   const auto icon = key_of(entry, "Icon");
   ASSERT_TRUE(icon);
   EXPECT_EQ(Read(*icon), "logo B");
@@ -395,6 +404,38 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   EXPECT_EQ(ChannelName(), L"B");
   EXPECT_EQ(Ini(L"channelconfig.cfg", L"tray", L"name"), kDefaultName);
   EXPECT_EQ(test_support::validate_desktop_entry(Shortcut(CommonDesktop(), "B")).exit_code, 0);
+}
+
+TEST_F(SkinManagerTest, AServerNameEqualToAnotherApplicationsIdLeavesThatApplicationsEntries) {
+  Write(CommonDesktop() / "firefox-esr.desktop", "the browser's entry");
+  Write(UserDesktop() / "firefox-esr.desktop", "the user's copy of it");
+  ServeSkin("", "", "firefox-esr");
+  Start();
+  EXPECT_EQ(Read(CommonDesktop() / "firefox-esr.desktop"), "the browser's entry");
+  EXPECT_EQ(Read(UserDesktop() / "firefox-esr.desktop"), "the user's copy of it");
+  EXPECT_EQ(key_of(Read(Shortcut(CommonDesktop(), "firefox-esr")), "Name"), "firefox-esr");
+  EXPECT_EQ(ChannelName(), L"firefox-esr");
+
+  ServeSkin("", "", "B");  // the recorded name's entry that goes is the launcher's own
+  Start();
+  EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "firefox-esr")));
+  EXPECT_EQ(Read(CommonDesktop() / "firefox-esr.desktop"), "the browser's entry");
+  EXPECT_TRUE(fs::exists(Shortcut(CommonDesktop(), "B")));
+}
+
+TEST_F(SkinManagerTest, AnEntryWithoutOurMarkIsNeverDeletedAndItsNameNeverRecorded) {
+  const std::string foreign = "[Desktop Entry]\nType=Application\nName=A\nExec=/usr/bin/a\n";
+  // Under the launcher's own file names, on both desktops, entries that are not the launcher's.
+  Write(Shortcut(CommonDesktop(), "A"), foreign);
+  Write(Shortcut(UserDesktop(), "A"), foreign);
+  Write(Shortcut(CommonDesktop(), "Old"), foreign);
+  Write(dir_.path() / "Games/L/channelconfig.cfg", "[shortcut]\nname=Old\n");
+  ServeSkin("", "", "A");
+  Start();
+  for (const fs::path& entry : {Shortcut(CommonDesktop(), "A"), Shortcut(UserDesktop(), "A"),
+                                Shortcut(CommonDesktop(), "Old")})
+    EXPECT_EQ(Read(entry), foreign) << entry;
+  EXPECT_EQ(ChannelName(), L"Old");  // no entry of "A" was written
 }
 
 TEST_F(SkinManagerTest, ProductTypeOneTouchesNoShortcutAndWritesNoName) {
