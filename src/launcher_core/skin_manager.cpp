@@ -1,6 +1,5 @@
 #include "launcher_core/skin_manager.h"
 
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -8,6 +7,7 @@
 
 #include "launcher_core/json_members.h"
 #include "launcher_core/zip_extractor.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/shortcut.h"
@@ -20,6 +20,7 @@
 #include "tq_common/string_helper.h"
 #include "tq_common/system_helper.h"
 #include "tq_common/wait_settings.h"
+#include "tq_common/xmd5.h"
 
 namespace {
 
@@ -35,26 +36,26 @@ constexpr std::string_view kNoBrandingProduct = "1";
 
 int request_limit_seconds() { return static_cast<int>(wait_settings().request_limit.count()); }
 
-// Writes `bytes` under a temporary name beside `path` and renames it into place, so `path` is
-// either the old file or the whole new one.
+// Writes `bytes` through a fresh temporary file renamed into place, so `path` is either the old
+// file or the whole new one, and nothing planted beside it is written through.
 bool replace_file(const std::wstring& path, const std::string& bytes) {
-  const std::wstring temp = path + L".tmp";
-  {
-    std::ofstream out(platform::native_path(temp), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out && platform::rename_file(temp, path)) return true;
-  }
-  platform::delete_file(temp);
-  return false;
+  platform::AtomicFile out(platform::native_path(path));
+  return out.Write(bytes) && out.Commit(true);
+}
+
+// Whether a digest (hex, any case) is the expected one; an empty one never is.
+bool same_digest(const std::wstring& actual, const std::string& expected) {
+  return !actual.empty() && !expected.empty() && equals_ignoring_case(actual, utf8_to_wide(expected));
+}
+
+std::string md5_of(const std::string& bytes) {
+  XMD5 md5;
+  md5.Add(bytes.data(), bytes.size());
+  return digest_hex(md5.Finish());
 }
 
 void delete_if_exists(const std::wstring& path) {
   if (platform::file_exists(path)) platform::delete_file(path);
-}
-
-std::wstring shortcut_file(const std::wstring& folder, const std::wstring& name) {
-  return join_path(folder, name + std::wstring(platform::kShortcutExtension));
 }
 
 }  // namespace
@@ -152,15 +153,17 @@ bool SkinManager::DownloadSkin(const wchar_t* name, const std::string& url, cons
     LOG_WRITE(log_level::kError, "recv error[%s]", body.c_str());
     return false;
   }
-  // The MD5 only decides whether to fetch; the body is not held against it.
+  const std::string actual = md5_of(body);
+  if (!same_digest(utf8_to_wide(actual), md5)) {
+    LOG_WRITE(log_level::kError, "md5 error[%s] expected[%s] received[%s]", url.c_str(), md5.c_str(), actual.c_str());
+    return false;
+  }
   if (replace_file(archive, body)) ExtractLogo(archive);
   return true;
 }
 
 bool SkinManager::IsPackageCurrent(const std::wstring& path, const std::string& expected_md5) const {
-  if (!platform::file_exists(path)) return false;
-  const std::wstring actual = file_fingerprint(path, get_file_size(path));
-  return !actual.empty() && !expected_md5.empty() && equals_ignoring_case(actual, utf8_to_wide(expected_md5));
+  return platform::file_exists(path) && same_digest(file_fingerprint(path, get_file_size(path)), expected_md5);
 }
 
 bool SkinManager::ExtractLogo(const std::wstring& archive) {
@@ -190,8 +193,9 @@ void SkinManager::DeleteLogo() const {
 }
 
 std::wstring SkinManager::GetLogoPath() const {
+  // Anyone who can edit config.ini could otherwise name a file outside res/ to be deleted.
   const std::wstring name = platform::read_profile_string(config_path_, L"skin", L"logo", L"", kNameBuffer);
-  return name.empty() ? std::wstring() : ResourceFile(name);
+  return is_plain_file_name(name) ? ResourceFile(name) : std::wstring();
 }
 
 bool SkinManager::ApplyShortcut() {
@@ -203,20 +207,23 @@ bool SkinManager::ApplyShortcut() {
   // shortcut: the new one takes the default name, and nothing is deleted under the old one.
   if (!is_plain_file_name(shortcut_name_)) shortcut_name_ = default_name_;
   // An unknown folder would otherwise put the path at the file system's root.
-  if (!user_desktop.empty()) delete_if_exists(shortcut_file(user_desktop, shortcut_name_));
-  if (!common_desktop.empty()) {
-    platform::delete_file(shortcut_file(common_desktop, shortcut_name_));
-    if (is_plain_file_name(current_shortcut_name_))
-      platform::delete_file(shortcut_file(common_desktop, current_shortcut_name_));
-    if (!platform::file_exists(shortcut_file(common_desktop, shortcut_name_))) {
-      const std::wstring logo = GetLogoPath();
-      const bool has_logo = !logo.empty() && platform::file_exists(logo);
-      create_shortcut(target, common_desktop.c_str(), shortcut_name_.c_str(), nullptr, nullptr,
-                      shortcut_name_.c_str(), 0, 1, has_logo ? logo.c_str() : nullptr);
-    }
-  }
-  platform::write_profile_string(channel_config_path_, L"shortcut", L"name", shortcut_name_);
+  if (!user_desktop.empty()) platform::delete_own_shortcut(shortcut_path(user_desktop, shortcut_name_), target);
+  if (!common_desktop.empty() && ReplaceShortcut(common_desktop, target))
+    platform::write_profile_string(channel_config_path_, L"shortcut", L"name", shortcut_name_);
   return true;
+}
+
+bool SkinManager::ReplaceShortcut(const std::wstring& desktop, const std::wstring& target) const {
+  const std::wstring file = shortcut_path(desktop, shortcut_name_);
+  platform::delete_own_shortcut(file, target);
+  if (is_plain_file_name(current_shortcut_name_))
+    platform::delete_own_shortcut(shortcut_path(desktop, current_shortcut_name_), target);
+  // What is still there under the name is not the launcher's, and keeps its place.
+  if (platform::file_exists(file)) return false;
+  const std::wstring logo = GetLogoPath();
+  const bool has_logo = !logo.empty() && platform::file_exists(logo);
+  return create_shortcut(target, desktop.c_str(), shortcut_name_.c_str(), nullptr, nullptr, shortcut_name_.c_str(),
+                         0, 1, has_logo ? logo.c_str() : nullptr);
 }
 
 bool SkinManager::ApplyTrayName() {

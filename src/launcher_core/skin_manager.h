@@ -12,19 +12,28 @@
 // that is not a success, or has no package URLs, withdraws the brand: both packages and both
 // logo files are deleted, and ApplyShortcut goes back to the default name. A package whose
 // file already has the announced MD5 (any letter case) is not fetched again; a fetched package
-// is written under a temporary name and renamed into place, so a failed write never leaves a
-// torn archive, and its logo.ico is installed under a fresh random name (the shortcut's icon).
-// An update package body naming the storage's "NoSuchKey" error is refused; the old archive
-// stays. A network failure changes nothing: ApplyShortcut still runs with the previous names.
+// must have it too (a package announced without one is never taken), else the old archive
+// stays. It is written through a fresh temporary file renamed into place (platform/
+// atomic_file.h), so a failed write never leaves a torn archive and nothing planted in res/ is
+// written through, and its logo.ico is installed under a fresh random name (the shortcut's
+// icon). An update package body naming the storage's "NoSuchKey" error is refused; the old
+// archive stays. A network failure changes nothing: ApplyShortcut still runs with the previous
+// names. A [skin] logo value that is not a plain file name names no logo (nothing outside res/
+// is ever deleted or used as the icon).
 //
 // ApplyShortcut replaces the all-users desktop shortcut with one under the current name (the
 // default when the reply gave none), removes the one under the name recorded at the last start
-// and a same-named one on the user's own desktop, then records the name. ApplyTrayName records
-// the tray name (the default when empty). Product type "1" skips both.
+// and a same-named one on the user's own desktop, and records the name once its shortcut was
+// written. Shortcut files lie under the launcher's own file names and only the launcher's own
+// are deleted (platform/shortcut.h): a name equal to another application's desktop id touches
+// none of that application's files, and a file that is not the launcher's under the launcher's
+// file name stays, with no shortcut written and no name recorded. ApplyTrayName records the
+// tray name (the default when empty). Product type "1" skips both.
 //
 // Every file operation ignores its own failure; nothing throws out of an operation. The only
 // log lines are "LoadSkin recv[...][...]" (INFO) and the ERROR lines "parse data failed",
-// "ret failed", "recv error[...]" and "unzip logo error".
+// "ret failed", "recv error[...]", "md5 error[<url>] expected[...] received[...]" and
+// "unzip logo error".
 #include <cstdint>
 #include <string>
 
@@ -43,7 +52,8 @@ class SkinManager {
   // Stores the reply's fields; true when it was a success with data. A reply without package
   // URLs (also one that failed) deletes the packages and the logo files.
   bool ParseData(const std::string& reply);
-  // True when skinex.zip (skinun.zip) is current, has no URL, or was replaced.
+  // True when skinex.zip (skinun.zip) is current, has no URL, or was replaced by a body with
+  // the announced MD5.
   bool DownloadUpdateSkin();
   bool DownloadInstallUninstallSkin();
   // True when the file exists and its MD5 equals `expected_md5` ignoring case.
@@ -53,7 +63,8 @@ class SkinManager {
   void DeleteSkinPackages() const;
   void DeleteLogo() const;
 
-  // The installed logo copy named by [skin] logo of config.ini; empty when none is named.
+  // The installed logo copy named by [skin] logo of config.ini; empty when none is named or
+  // the value is no plain file name (empty, "." or "..", or holding a separator).
   std::wstring GetLogoPath() const;
   // Both always true.
   bool ApplyShortcut();
@@ -85,8 +96,12 @@ class SkinManager {
   std::int32_t skin_version_ = 0;
 
  private:
-  // One package: `name` in the resource directory from `url`, unless its MD5 is `md5` already.
-  // `refuse_no_such_key`: a body with the storage's error text is logged and not written.
+  // One package: `name` in the resource directory from `url`, unless its MD5 is `md5` already;
+  // a body with another MD5 is logged and not written. `refuse_no_such_key`: a body with the
+  // storage's error text is logged and not written.
   bool DownloadSkin(const wchar_t* name, const std::string& url, const std::string& md5, bool refuse_no_such_key);
+  // The launcher's shortcuts under the current and the recorded name in `desktop` replaced by
+  // one under the current name, starting `target`; true when that one was written.
+  bool ReplaceShortcut(const std::wstring& desktop, const std::wstring& target) const;
   std::wstring ResourceFile(std::wstring_view name) const;
 };

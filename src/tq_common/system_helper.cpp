@@ -48,6 +48,10 @@ bool is_plain_file_name(std::wstring_view name) {
   return !name.empty() && name != L"." && name != L".." && std::ranges::none_of(name, breaks_out);
 }
 
+std::wstring shortcut_path(std::wstring_view folder, std::wstring_view name) {
+  return join_path(folder, platform::shortcut_file_name(name));
+}
+
 bool create_shortcut(std::wstring_view target, const wchar_t* folder, const wchar_t* name, const wchar_t* arguments,
                      const wchar_t* working_dir, const wchar_t* description, std::uint16_t hot_key, int show_command,
                      const wchar_t* icon) {
@@ -56,7 +60,7 @@ bool create_shortcut(std::wstring_view target, const wchar_t* folder, const wcha
   if (!parent.empty()) parent.pop_back();
   const std::wstring file_name = name != nullptr ? name : without_extension(get_file_name(target));
   if (!is_plain_file_name(file_name)) return false;
-  const std::wstring file = join_path(folder, file_name + std::wstring(platform::kShortcutExtension));
+  const std::wstring file = shortcut_path(folder, file_name);
   if (file.size() >= kMaxPath) return false;
   const platform::Shortcut shortcut{
       .target = std::wstring(target),

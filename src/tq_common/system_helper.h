@@ -14,11 +14,15 @@ std::wstring get_common_desktop_dir();
 // without a path separator ("/" or "\") or a control character.
 bool is_plain_file_name(std::wstring_view name);
 
-// Creates (or replaces) the shortcut `folder` + separator + `name` + the platform's shortcut
-// extension (".lnk" on Windows, ".desktop" on POSIX; see platform/shortcut.h), starting
-// `target`. Null arguments take their defaults: the name is the target's file name without its
-// extension, the working directory the target's directory; without arguments, description or
-// icon the shortcut has none. `hot_key` 0 is none.
+// The file of the shortcut that shows as `name` in `folder`: the folder, a separator and the
+// platform's file name for it ("<name>.lnk" on Windows, "vexa-launcher-shortcut-<name>.desktop"
+// on POSIX; see platform/shortcut.h).
+std::wstring shortcut_path(std::wstring_view folder, std::wstring_view name);
+
+// Creates (or replaces) the shortcut shortcut_path(`folder`, `name`), starting `target`. Null
+// arguments take their defaults: the name is the target's file name without its extension,
+// the working directory the target's directory; without arguments, description or icon the
+// shortcut has none. `hot_key` 0 is none.
 // False with nothing written when the folder is null or empty, when the name would not name a
 // file of its own in the folder (empty, ".", "..", a path separator or a control character),
 // when the formatted path does not fit in 260 characters (the system's path limit, its

@@ -118,8 +118,14 @@ class SkinManagerTest : public ::testing::Test {
   fs::path Res(std::string_view name = {}) const { return dir_.path() / "Games" / "L" / "res" / name; }
   fs::path CommonDesktop() const { return dir_.path() / "share" / "applications"; }
   fs::path UserDesktop() const { return dir_.path() / "Desktop"; }
+  // The launcher's entry that shows as `name`: its file name lies in a namespace of ours.
   static fs::path Shortcut(const fs::path& desktop, std::string_view name) {
-    return desktop / (std::string(name) + ".desktop");
+    return desktop / ("vexa-launcher-shortcut-" + std::string(name) + ".desktop");
+  }
+  // A desktop entry as the launcher writes one, down to what marks it as ours.
+  static std::string OurEntry(std::string_view name) {
+    return "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
+           "\nExec=/opt/launcher\nX-Vexa-Launcher-Shortcut=true\n";
   }
   static std::string Read(const fs::path& file) {
     std::ostringstream text;
@@ -228,21 +234,61 @@ TEST_F(SkinManagerTest, APackageWithTheAnnouncedDigestInAnotherCaseIsNotFetchedA
   EXPECT_FALSE(fs::exists(Res("skinun.zip.tmp")));
 }
 
-TEST_F(SkinManagerTest, TheStoragesNoSuchKeyKeepsTheOldUpdatePackageButIsWrittenAsInstallPackage) {
+TEST_F(SkinManagerTest, TheStoragesNoSuchKeyKeepsTheOldUpdatePackageAndFailsTheInstallPackagesDigest) {
   Write(Res("skinex.zip"), "old update package");
+  Write(Res("skinun.zip"), "old install package");
   ServeSkin("skin/missing.zip", "skin/missing.zip", "A");
   TestSkinManager manager;
   manager.Init(InitText(), kDefaultName, ExeDir());
   ASSERT_TRUE(manager.ParseData(R"({"success":true,"retData":{"updateBagPath":")" + server_.HttpBase() +
-                                R"(skin/missing.zip","installUninstallBagPath":")" + server_.HttpBase() +
-                                R"(skin/missing.zip"}})"));
+                                R"(skin/missing.zip","updateBagMd5":"0123456789abcdef0123456789abcdef",)"
+                                R"("installUninstallBagPath":")" + server_.HttpBase() +
+                                R"(skin/missing.zip","installUninstallBagMd5":"0123456789abcdef0123456789abcdef"}})"));
   EXPECT_FALSE(manager.DownloadUpdateSkin());
   EXPECT_EQ(Read(Res("skinex.zip")), "old update package");
   const auto logged = LogLinesWith("recv error[");
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find("<Code>NoSuchKey</Code>"), std::string::npos);
-  EXPECT_TRUE(manager.DownloadInstallUninstallSkin());
-  EXPECT_NE(Read(Res("skinun.zip")).find("NoSuchKey"), std::string::npos);
+  // The install package has no such test, but the error document is not the announced package.
+  EXPECT_FALSE(manager.DownloadInstallUninstallSkin());
+  EXPECT_EQ(Read(Res("skinun.zip")), "old install package");
+  EXPECT_EQ(LogLinesWith("md5 error[").size(), 1u);
+}
+
+TEST_F(SkinManagerTest, APackageThatDoesNotMatchItsAnnouncedDigestKeepsTheOldOne) {
+  for (const char* name : {"skinex.zip", "skinun.zip"}) Write(Res(name), std::string("old ") + name);
+  Write(Res("logo.ico"), "old logo");
+  PublishPackage("skin/skinex.zip", "logo A");
+  PublishPackage("skin/skinun.zip", "logo A");
+  // The service announces the digests of the published files, and sends other bytes.
+  Serve(R"({"skin": {"update": "skin/skinex.zip", "install": "skin/skinun.zip", "shortcutName": "A"},)"
+        R"( "faults": {"/skin/skinex.zip": {"body": "tampered"}, "/skin/skinun.zip": {"body": "tampered"}}})");
+  TestSkinManager manager;
+  manager.Init(InitText(), kDefaultName, ExeDir());
+  EXPECT_TRUE(manager.LoadSkin());
+  EXPECT_FALSE(manager.DownloadUpdateSkin());
+  EXPECT_FALSE(manager.DownloadInstallUninstallSkin());
+  for (const char* name : {"skinex.zip", "skinun.zip"}) EXPECT_EQ(Read(Res(name)), std::string("old ") + name);
+  EXPECT_EQ(Read(Res("logo.ico")), "old logo");
+  EXPECT_TRUE(LogoCopies().empty());
+  const auto logged = LogLinesWith("md5 error[");
+  ASSERT_EQ(logged.size(), 4u);  // each package, fetched twice
+  EXPECT_NE(logged[0].find("[ERROR]"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("skin/skinex.zip"), std::string::npos) << logged[0];
+}
+
+TEST_F(SkinManagerTest, APackageIsWrittenPastALinkPlantedAtATemporaryName) {
+  Write(dir_.path() / "victim.txt", "precious");
+  fs::create_directories(Res());
+  for (const char* name : {"skinex.zip.tmp", "skinun.zip.tmp"}) fs::create_symlink(dir_.path() / "victim.txt", Res(name));
+  const std::string update = PublishPackage("skin/skinex.zip", "logo A");
+  const std::string install = PublishPackage("skin/skinun.zip", "logo B");
+  ServeSkin("skin/skinex.zip", "skin/skinun.zip", "A");
+  Start();
+  EXPECT_EQ(Read(dir_.path() / "victim.txt"), "precious");
+  EXPECT_FALSE(fs::is_symlink(Res("skinex.zip")));
+  EXPECT_EQ(Read(Res("skinex.zip")), update);
+  EXPECT_EQ(Read(Res("skinun.zip")), install);
 }
 
 TEST_F(SkinManagerTest, EveryExtractedLogoReplacesThePreviousCopy) {
@@ -276,6 +322,22 @@ TEST_F(SkinManagerTest, AnArchiveThatCannotBeReadDropsTheLogo) {
   EXPECT_FALSE(fs::exists(Res("ab12c.ico")));
   EXPECT_EQ(LogLinesWith("unzip logo error").size(), 1u);
   EXPECT_TRUE(manager.ExtractLogo(platform::wide_path(Res("gone.zip"))));
+}
+
+TEST_F(SkinManagerTest, ALogoValueThatLeavesTheResourceDirectoryNamesNoLogo) {
+  const fs::path victim = dir_.path() / "Games/L/victim.ico";
+  for (const wchar_t* value : {L"../victim.ico", L"../../L/victim.ico"}) {
+    SCOPED_TRACE(wide_to_utf8(value));
+    Write(victim, "outside res");
+    ASSERT_TRUE(platform::write_profile_string(join(L"config/config.ini"), L"skin", L"logo", value));
+    TestSkinManager manager;
+    manager.Init(InitText(), kDefaultName, ExeDir());
+    EXPECT_EQ(manager.GetLogoPath(), L"");
+    ServeSkin("", "", "A");  // the brand is withdrawn: the logo files go
+    Start();
+    EXPECT_EQ(Read(victim), "outside res");
+    EXPECT_FALSE(key_of(Read(Shortcut(CommonDesktop(), "A")), "Icon"));
+  }
 }
 
 TEST_F(SkinManagerTest, TheSecondClientsBusinessTypeInAnyCaseReadsTheResourcesConfiguration) {
@@ -321,8 +383,9 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   Start();
   ASSERT_TRUE(fs::exists(Shortcut(CommonDesktop(), "A")));
   EXPECT_EQ(Ini(L"channelconfig.cfg", L"tray", L"name"), L"Tray A");
-  Write(Shortcut(UserDesktop(), "B"), "the user's own");
-  Write(Shortcut(UserDesktop(), "A"), "the user's own");
+  // Copies of the launcher's entries on the user's own desktop.
+  Write(Shortcut(UserDesktop(), "B"), OurEntry("B"));
+  Write(Shortcut(UserDesktop(), "A"), OurEntry("A"));
 
   PublishPackage("skin/skinex.zip", "logo B");
   ServeSkin("skin/skinex.zip", "", "B");  // and no tray name
@@ -330,6 +393,8 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "A")));
   EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "Arcadia游戏中心")));
   const std::string entry = Read(Shortcut(CommonDesktop(), "B"));
+  EXPECT_EQ(key_of(entry, "Name"), "B");
+  EXPECT_EQ(key_of(entry, "X-Vexa-Launcher-Shortcut"), "true");
   const auto icon = key_of(entry, "Icon");
   ASSERT_TRUE(icon);
   EXPECT_EQ(Read(*icon), "logo B");
@@ -339,6 +404,38 @@ TEST_F(SkinManagerTest, ABrandRenameReplacesTheShortcutAndRecordsTheNewName) {
   EXPECT_EQ(ChannelName(), L"B");
   EXPECT_EQ(Ini(L"channelconfig.cfg", L"tray", L"name"), kDefaultName);
   EXPECT_EQ(test_support::validate_desktop_entry(Shortcut(CommonDesktop(), "B")).exit_code, 0);
+}
+
+TEST_F(SkinManagerTest, AServerNameEqualToAnotherApplicationsIdLeavesThatApplicationsEntries) {
+  Write(CommonDesktop() / "firefox-esr.desktop", "the browser's entry");
+  Write(UserDesktop() / "firefox-esr.desktop", "the user's copy of it");
+  ServeSkin("", "", "firefox-esr");
+  Start();
+  EXPECT_EQ(Read(CommonDesktop() / "firefox-esr.desktop"), "the browser's entry");
+  EXPECT_EQ(Read(UserDesktop() / "firefox-esr.desktop"), "the user's copy of it");
+  EXPECT_EQ(key_of(Read(Shortcut(CommonDesktop(), "firefox-esr")), "Name"), "firefox-esr");
+  EXPECT_EQ(ChannelName(), L"firefox-esr");
+
+  ServeSkin("", "", "B");  // the recorded name's entry that goes is the launcher's own
+  Start();
+  EXPECT_FALSE(fs::exists(Shortcut(CommonDesktop(), "firefox-esr")));
+  EXPECT_EQ(Read(CommonDesktop() / "firefox-esr.desktop"), "the browser's entry");
+  EXPECT_TRUE(fs::exists(Shortcut(CommonDesktop(), "B")));
+}
+
+TEST_F(SkinManagerTest, AnEntryWithoutOurMarkIsNeverDeletedAndItsNameNeverRecorded) {
+  const std::string foreign = "[Desktop Entry]\nType=Application\nName=A\nExec=/usr/bin/a\n";
+  // Under the launcher's own file names, on both desktops, entries that are not the launcher's.
+  Write(Shortcut(CommonDesktop(), "A"), foreign);
+  Write(Shortcut(UserDesktop(), "A"), foreign);
+  Write(Shortcut(CommonDesktop(), "Old"), foreign);
+  Write(dir_.path() / "Games/L/channelconfig.cfg", "[shortcut]\nname=Old\n");
+  ServeSkin("", "", "A");
+  Start();
+  for (const fs::path& entry : {Shortcut(CommonDesktop(), "A"), Shortcut(UserDesktop(), "A"),
+                                Shortcut(CommonDesktop(), "Old")})
+    EXPECT_EQ(Read(entry), foreign) << entry;
+  EXPECT_EQ(ChannelName(), L"Old");  // no entry of "A" was written
 }
 
 TEST_F(SkinManagerTest, ProductTypeOneTouchesNoShortcutAndWritesNoName) {

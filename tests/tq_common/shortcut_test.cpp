@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/shortcut.h"
 #include "support/desktop_entry.h"
 #include "support/temp_dir.h"
 #include "tq_common/string_helper.h"
@@ -19,10 +20,14 @@ namespace fs = std::filesystem;
 using test_support::key_of;
 using test_support::run_exec;
 
+// The file name of the launcher's entry that shows as `name`: a namespace of ours, so no name
+// can take another application's desktop id.
+std::string file_name_of(std::string_view name) { return "vexa-launcher-shortcut-" + std::string(name) + ".desktop"; }
+
 class CreateShortcutTest : public ::testing::Test {
  protected:
   std::wstring Folder() const { return dir_.wide("desktop"); }
-  std::string Entry(std::string_view name) const { return dir_.read("desktop/" + std::string(name) + ".desktop"); }
+  std::string Entry(std::string_view name) const { return dir_.read("desktop/" + file_name_of(name)); }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     if (!fs::exists(dir_.path() / "desktop")) return names;
@@ -43,6 +48,7 @@ TEST_F(CreateShortcutTest, WritesAnExecutableEntryThatStartsTheTargetAndPassesTh
   EXPECT_EQ(key_of(entry, "Type"), "Application");
   EXPECT_EQ(key_of(entry, "Name"), "Arcadia游戏中心");
   EXPECT_EQ(key_of(entry, "Comment"), "Arcadia游戏中心");
+  EXPECT_EQ(key_of(entry, "X-Vexa-Launcher-Shortcut"), "true");
   EXPECT_EQ(key_of(entry, "Icon"), wide_to_utf8(icon));
   // The working directory defaults to the target's.
   EXPECT_EQ(key_of(entry, "Path"), "/opt/Arcadia 游戏中心/it's \"$x\" 100%");
@@ -50,7 +56,7 @@ TEST_F(CreateShortcutTest, WritesAnExecutableEntryThatStartsTheTargetAndPassesTh
   ASSERT_TRUE(exec);
   EXPECT_EQ(run_exec(*exec, ""), (std::vector<std::string>{target, "--x", "a b", "c\\d"})) << *exec;
 
-  const fs::path file = dir_.path() / "desktop" / "Arcadia游戏中心.desktop";
+  const fs::path file = dir_.path() / "desktop" / file_name_of("Arcadia游戏中心");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   const test_support::Validation validation = test_support::validate_desktop_entry(file);
   EXPECT_EQ(validation.exit_code, 0) << validation.output;
@@ -90,14 +96,46 @@ TEST_F(CreateShortcutTest, ANameThatLeavesTheFolderOrAPathPastTheLimitWritesNoth
   EXPECT_FALSE(create_shortcut(L"/opt/a\x01/l", folder.c_str(), L"x", nullptr, nullptr, nullptr, 0, 1, nullptr));
   EXPECT_TRUE(Files().empty());
 
-  // The formatted path, separator and extension included, may have 259 characters.
-  const size_t room = 259 - folder.size() - 1 - std::wstring(L".desktop").size();
+  // The formatted path, separator and file name included, may have 259 characters.
+  const size_t room = 259 - folder.size() - 1 - file_name_of("").size();
   const std::wstring fits(room, L'n');
   const std::wstring too_long(room + 1, L'n');
   EXPECT_FALSE(create_shortcut(L"/opt/a/l", folder.c_str(), too_long.c_str(), nullptr, nullptr, nullptr, 0, 1, nullptr));
   EXPECT_TRUE(Files().empty());
   EXPECT_TRUE(create_shortcut(L"/opt/a/l", folder.c_str(), fits.c_str(), nullptr, nullptr, nullptr, 0, 1, nullptr));
-  EXPECT_EQ(Files(), std::vector<std::string>{wide_to_utf8(fits) + ".desktop"});
+  EXPECT_EQ(Files(), std::vector<std::string>{file_name_of(wide_to_utf8(fits))});
+}
+
+TEST_F(CreateShortcutTest, OnlyAnEntryThatCarriesOurMarkIsDeleted) {
+  ASSERT_TRUE(create_shortcut(L"/opt/a/l", Folder().c_str(), L"ours", nullptr, nullptr, nullptr, 0, 1, nullptr));
+  struct Case {
+    std::string name;
+    std::string entry;
+    bool deleted;
+  };
+  const std::string ours = Entry("ours");
+  const std::vector<Case> cases = {
+      {"ours", ours, true},
+      {"foreign", "[Desktop Entry]\nType=Application\nName=f\nExec=/usr/bin/f\n", false},
+      {"marked in an action group",
+       "[Desktop Entry]\nType=Application\nName=f\nExec=f\n[Desktop Action a]\nX-Vexa-Launcher-Shortcut=true\n", false},
+      {"marked otherwise", "[Desktop Entry]\nName=f\nX-Vexa-Launcher-Shortcut=false\n", false},
+      {"too large to be ours", ours + std::string(64 * 1024, '#'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("desktop/" + file_name_of(c.name), c.entry);
+    const std::wstring file = dir_.wide("desktop/" + file_name_of(c.name));
+    EXPECT_EQ(platform::delete_own_shortcut(file, L"/opt/a/l"), c.deleted);
+    EXPECT_EQ(fs::exists(dir_.path() / "desktop" / file_name_of(c.name)), !c.deleted);
+  }
+  // A link to an entry of ours is no entry of ours: the link and what it names stay.
+  dir_.write("elsewhere.desktop", ours);
+  fs::create_symlink(dir_.path() / "elsewhere.desktop", dir_.path() / "desktop" / file_name_of("link"));
+  EXPECT_FALSE(platform::delete_own_shortcut(dir_.wide("desktop/" + file_name_of("link")), L"/opt/a/l"));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "desktop" / file_name_of("link")));
+  EXPECT_EQ(dir_.read("elsewhere.desktop"), ours);
+  EXPECT_FALSE(platform::delete_own_shortcut(dir_.wide("desktop/" + file_name_of("missing")), L"/opt/a/l"));
 }
 
 }  // namespace

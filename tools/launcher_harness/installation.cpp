@@ -58,7 +58,7 @@ std::vector<std::string> Installation::Environment() const {
           "XDG_RUNTIME_DIR=" + dir + "/run",
           "XDG_CONFIG_HOME=" + dir + "/home/.config",
           "XDG_DATA_HOME=" + LocalData().string(),
-          "XDG_DESKTOP_DIR=" + dir + "/desktop",
+          "XDG_DESKTOP_DIR=" + Desktop().string(),
           "XDG_DATA_DIRS=" + SharedData().string(),
           "VEXA_STUB_RECORD=" + dir + "/record.jsonl"};
 }

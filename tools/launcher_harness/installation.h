@@ -32,9 +32,10 @@ class Installation {
   // The installation folder, and a path inside it.
   std::filesystem::path Path(std::string_view name = {}) const;
   // The folder the launcher takes as its users' shared data folder (desktop entries go below it),
-  // and its user's local data folder (the TP folder lies below it).
+  // its user's local data folder (the TP folder lies below it), and its user's desktop.
   std::filesystem::path SharedData() const { return root_ / "share"; }
   std::filesystem::path LocalData() const { return root_ / "home/.local/share"; }
+  std::filesystem::path Desktop() const { return root_ / "desktop"; }
 
   // Starts the launcher (extra arguments after the program) with the private folders and, when
   // `display` is not empty, on that X display (else with none: the headless backend); the

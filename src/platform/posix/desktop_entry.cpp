@@ -38,4 +38,19 @@ bool is_desktop_entry_text(std::string_view text) {
   });
 }
 
+bool desktop_entry_has_line(std::string_view entry, std::string_view line) {
+  bool in_main_group = false;
+  while (!entry.empty()) {
+    const size_t end = std::min(entry.find('\n'), entry.size());
+    const std::string_view current = entry.substr(0, end);
+    if (current.starts_with('[')) {
+      in_main_group = current == "[Desktop Entry]";
+    } else if (in_main_group && current == line) {
+      return true;
+    }
+    entry.remove_prefix(std::min(end + 1, entry.size()));
+  }
+  return false;
+}
+
 }  // namespace platform

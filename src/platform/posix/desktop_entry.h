@@ -19,4 +19,8 @@ std::string desktop_exec_argument(std::string_view arg);
 // tab and line breaks cannot, not even escaped.
 bool is_desktop_entry_text(std::string_view text);
 
+// Whether the [Desktop Entry] group of an entry's text holds `line` as one of its lines, as it
+// stands (a key and its value).
+bool desktop_entry_has_line(std::string_view entry, std::string_view line);
+
 }  // namespace platform
