@@ -12,9 +12,9 @@
 namespace end_to_end {
 namespace {
 
-// Where the service serves a release file: "files/" and its name, "/" between folders.
-std::string served_path(const std::string& name) {
-  std::string path = "files/" + name;
+// Where the service serves a release file: the folder and its name, "/" between folders.
+std::string served_path(const std::string& folder, const std::string& name) {
+  std::string path = folder + "/" + name;
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
@@ -52,13 +52,15 @@ std::string LauncherRun::Publish(std::string_view name, std::string_view bytes) 
   return server_.HttpBase() + std::string(name);
 }
 
-LauncherRun::SignedList LauncherRun::ListOf(const std::vector<File>& files, int version) const {
+LauncherRun::SignedList LauncherRun::PublishRelease(const std::vector<File>& files, int version,
+                                                    const std::string& folder) const {
   std::string items;
   for (const File& file : files) {
+    const std::string url = Publish(served_path(folder, file.name), file.bytes);
     char md5[32];
     EXPECT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
-    items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + server_.HttpBase() +
-             served_path(file.name) + "</URL><L>" + std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
+    items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
+             std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
   }
   const auto tomorrow = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::days(1);
   const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList version=\"" +
@@ -69,8 +71,7 @@ LauncherRun::SignedList LauncherRun::ListOf(const std::vector<File>& files, int 
 }
 
 void LauncherRun::Release(const std::vector<File>& files, const std::string& faults, int version) {
-  for (const File& file : files) Publish(served_path(file.name), file.bytes);
-  const SignedList list = ListOf(files, version);
+  const SignedList list = PublishRelease(files, version);
   const std::string url = Publish("update.xml", list.xml);
   Publish("update.xml.sig", list.signature);
   Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": )" + std::to_string(version) +

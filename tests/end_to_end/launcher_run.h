@@ -56,14 +56,15 @@ class LauncherRun : public ::testing::Test {
   // Publishes the files (each at "/files/<name>") and a list of them for release `version`, and
   // makes the version service announce that release; `faults` is the service's fault table.
   void Release(const std::vector<File>& files, const std::string& faults = "{}", int version = 1849);
-  // The list of the files (their URLs as Release publishes them) for release `version` of the
-  // launcher's channel, as the release builder writes it, with its signature by the key the
-  // build pins, wrapped in lines as common tools write it (a build without a key ignores it).
+  // Publishes the files, each at "/<folder>/<name>", and returns their list for release
+  // `version` of the launcher's channel, as the release builder writes it, with its signature by
+  // the key the build pins, wrapped in lines as common tools write it (a build without a key
+  // ignores it). The list itself is not published.
   struct SignedList {
     std::string xml;
     std::string signature;
   };
-  SignedList ListOf(const std::vector<File>& files, int version) const;
+  SignedList PublishRelease(const std::vector<File>& files, int version, const std::string& folder = "files") const;
 
   // Runs the launcher (extra arguments after the program) and waits for it to end; its exit
   // code, or -1 when it did not end within a minute (it is killed then).

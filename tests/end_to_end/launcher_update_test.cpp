@@ -76,9 +76,9 @@ class ReplayedList : public LauncherUpdate {
   }
 
   // The service answers every fetch of the list from the `nth` on with the previous release's
-  // list (1848, its game.dll), validly signed.
+  // list (1848, its game.dll, served as it was), validly signed.
   std::string ReplayFrom(int nth) const {
-    const SignedList old = ListOf({{"bin\\game.dll", "previous"}, kFullPackage}, 1848);
+    const SignedList old = PublishRelease({{"bin\\game.dll", "previous"}, kFullPackage}, 1848, "files-1848");
     const auto replay = [&](const std::string& body) {
       return R"({"from_request": )" + std::to_string(nth) + R"(, "body": )" + Json::valueToQuotedString(body.c_str()) + "}";
     };
@@ -89,7 +89,7 @@ class ReplayedList : public LauncherUpdate {
   void ExpectTheInstallationStarted() {
     ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
     EXPECT_EQ(file_bytes(Install("bin/game.dll")), "current");
-    EXPECT_EQ(Requests("/files/bin/game.dll"), 0u);
+    EXPECT_EQ(Requests("/files/bin/game.dll") + Requests("/files-1848/bin/game.dll"), 0u);
     EXPECT_TRUE(eventually([&] { return RunningFromInstall().empty(); }, kWholeChain));  // every program has ended
   }
 };
