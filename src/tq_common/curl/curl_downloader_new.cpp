@@ -7,7 +7,7 @@
 
 #include "platform/file_system.h"
 #include "tq_common/curl/curl_handles.h"
-#include "tq_common/curl/trusted_roots.h"
+#include "tq_common/curl/transfer_handle.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/string_helper.h"
 
@@ -66,9 +66,7 @@ CurlDownloader::CurlDownloader() : share_(curl_share_init()) {
 }
 
 int CurlDownloader::ApplyShared(CURL* curl) const {
-  int options = http_helper::apply_trusted_roots(curl);
-  if (share_) options |= curl_easy_setopt(curl, CURLOPT_SHARE, share_.get());
-  return options;
+  return share_ ? curl_easy_setopt(curl, CURLOPT_SHARE, share_.get()) : CURLE_OK;
 }
 
 int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& target, void* context,
@@ -82,7 +80,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
     LOG_WRITE_W(log_level::kError, L"getDownloadFileLength error");
     return result;
   }
-  const Easy curl(curl_easy_init());
+  const Easy curl(http_helper::new_transfer_handle());
   if (!curl) {
     LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
     return result;
@@ -127,7 +125,7 @@ int CurlDownloader::DownloadFile(const std::string& url, const std::wstring& tar
 }
 
 double CurlDownloader::GetDownloadFileLength(const std::string& url, std::stop_token stop) {
-  const Easy curl(curl_easy_init());
+  const Easy curl(http_helper::new_transfer_handle());
   if (!curl) {
     LOG_WRITE_W(log_level::kError, L"curl_easy_init error");
     return -1.0;

@@ -10,7 +10,8 @@
 // stop a series of downloads (a worker thread) passes its stop token instead: a stop request
 // holds for every later call too. One transfer at a time.
 //
-// Each request has a transfer handle of its own; the handles of one object share their
+// Each request has a transfer handle of its own (transfer_handle.h: http and https only, so a
+// URL of another protocol fails the length request); the handles of one object share their
 // connections, TLS sessions and name lookups, so the header request and the download, and the
 // files of an update one after another, go over one connection to the server while it keeps
 // it open.
@@ -58,7 +59,8 @@ class CurlDownloader {
   std::int64_t ResumeByte() const { return resume_byte_; }
 
  private:
-  // Sets the options every request of this object shares; 0 when they took.
+  // Joins `curl` to the object's share (connections, TLS sessions, name lookups); 0 when that
+  // took or there is nothing to share.
   int ApplyShared(CURL* curl) const;
 
   http_helper::ShareHandle share_;  // null when libcurl could not make one: nothing is shared then

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/foreign_urls.h"
 #include "support/temp_dir.h"
 #include "tq_common/curl/trusted_roots.h"
 #include "tq_common/log/file_logger.h"
@@ -265,6 +266,27 @@ TEST_F(Downloader, HttpsNeedsACertificateThatChainsToTheTrustedRoots) {
   EXPECT_EQ(Download(), 0);
   http_helper::set_trusted_roots_file(std::nullopt);
   EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, OnlyHttpAndHttpsAreSpokenForTheRequestAndItsRedirects) {
+  release_.write("private/secret.txt", "private bytes");
+  const std::string secret = test_support::file_url(release_.path() / "private/secret.txt");
+  const struct {
+    const char* what;
+    std::string url;
+  } cases[] = {
+      {"a local file", secret},
+      {"bytes of the URL's choosing to a port", test_support::gopher_request_url(server_.HttpBase(), "/smuggled")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    url_ = c.url;
+    EXPECT_EQ(downloader_.GetDownloadFileLength(url_), -1.0);
+    EXPECT_EQ(Download(), CurlDownloader::kPreparationFailed);
+    EXPECT_FALSE(std::filesystem::exists(target_));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+  }
+  EXPECT_TRUE(server_.Record().ForPath("/smuggled").empty());
 }
 
 TEST_F(Downloader, LengthOfTheFileOrMinusOne) {
