@@ -82,8 +82,10 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
     LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
-    const int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
+    const int code = downloader_.DownloadFile(item.url, path, item.size, this, ForwardDownloadProgress, stop);
     if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
+    // A server that does not keep to the listed size is not serving the listed file.
+    if (code == CurlDownloader::kWrongLength) return FailDownload(item, kDownloadDigestMismatch);
     if (code != 0) return FailDownload(item, code);
     LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file success");
     verifier.Add(i, item, path);

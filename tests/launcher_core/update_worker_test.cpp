@@ -197,6 +197,37 @@ TEST_F(Worker, ADownloadWithAWrongDigestFailsAndInstallsNothing) {
   }
 }
 
+TEST_F(Worker, AFileThatDoesNotKeepToItsListedSizeFailsLikeAWrongDigest) {
+  dir_.write("release/a.dll", "tampered");
+  const std::string url = server_.HttpBase() + "a.dll";
+  const std::string later = list_item("b.dll", md5_hex("bbb"), "3", std::nullopt, Publish("b.dll", "bbb"));
+  const struct {
+    const char* what;
+    std::string faults;
+    const char* size;  // listed
+  } cases[] = {
+      {"another length stated", "{}", "7"},
+      {"a body that runs on past the stated length", R"({"/a.dll": {"stated_length": 8, "stream_bytes": 1048576}})",
+       "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Serve(R"({"faults": )" + c.faults + "}");
+    ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+    const std::string item = list_item("a.dll", md5_hex("tampered"), c.size, std::nullopt, url);
+    worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, item + later));
+    ASSERT_TRUE(worker_.StartUpdate());
+    worker_.update_thread_.join();
+    EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+    EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
+    EXPECT_FALSE(Exists("Games/L/update/a.dll"));
+    const std::filesystem::path part = dir_.path() / "Games/L/update/a.dll.part";
+    EXPECT_LE(Exists("Games/L/update/a.dll.part") ? std::filesystem::file_size(part) : 0, 8u);
+    EXPECT_EQ(Gets("/b.dll"), 0u);
+    EXPECT_FALSE(Exists("Games/L/a.dll"));
+  }
+}
+
 TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   const std::string product = zip_of({{"core.dll", "core"}, {"bin/y.dll", "y"}}, dir_.path() / "p.zip");
   const std::string third_party = zip_of({{"tp.dll", "tp"}}, dir_.path() / "t.zip");
