@@ -228,8 +228,9 @@ class LauncherCoreWrapper {
   // or one whose MD5 or SHA-256 or length differs (kDownloadDigestMismatch, found at the latest
   // once the downloads have ended; no download starts after it is found), records scene 1001,
   // reports kUpdateFailed and ends the worker (as it does when status_ reads 1001 after the pass).
-  // Before each pass the volumes it writes to must have room for the rest of the run, or the
-  // run fails at once: an ERROR line naming need, free space and folder, scene 1001 with
+  // Before each pass the volumes it writes to must have room for the rest of the run (whole
+  // allocation units per file, and files the volume may still hold), or the run fails at once:
+  // an ERROR line naming need, free space (bytes or files) and folder, scene 1001 with
   // kInsufficientDiskSpace, and kUpdateFailed; a volume whose space cannot be read blocks
   // nothing. Install pass: every item is copied to its local path (folders created, files
   // replaced), except the packages (names containing "product.zip" or "third_party.zip"), which

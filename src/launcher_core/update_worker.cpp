@@ -180,9 +180,9 @@ bool LauncherCoreWrapper::HasRoomToWrite(bool before_download) {
   }
   const std::optional<SpaceNeeds::Shortfall> shortfall = needs.FindShortfall();
   if (!shortfall) return true;
-  LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld bytes, free %llu bytes in %ls",
-                 static_cast<long long>(shortfall->need), static_cast<unsigned long long>(shortfall->available),
-                 shortfall->folder.c_str());
+  LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld %ls, free %llu %ls in %ls",
+                 static_cast<long long>(shortfall->need), shortfall->unit,
+                 static_cast<unsigned long long>(shortfall->available), shortfall->unit, shortfall->folder.c_str());
   return FailWorker(kInsufficientDiskSpace);
 }
 
