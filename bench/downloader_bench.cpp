@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   const fs::path ca = dir.path() / "cacert.pem";
   server.Authority()->WriteCertificateFile(ca);
   const std::string target = (dir.path() / "big.out").string();
+  const std::string size = std::to_string(mib << 20);
 
   std::printf("file size %zu MiB over loopback, median of 3\n", mib);
   for (const std::string& base : {server.HttpBase(), server.HttpsBase()}) {
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     std::vector<double> theirs;
     for (int round = 0; round < 3; ++round) {
       fs::remove(target);
-      ours.push_back(timed_run({DOWNLOADER_FETCH, url, target, ca.string()}));
+      ours.push_back(timed_run({DOWNLOADER_FETCH, url, target, size, ca.string()}));
       fs::remove(target);
       theirs.push_back(timed_run({"curl", "-s", "--fail", "-o", target, "--cacert", ca.string(), url}));
     }
@@ -56,6 +57,6 @@ int main(int argc, char** argv) {
   }
   std::printf("one more HTTPS download, alone:\n");
   fs::remove(target);
-  timed_run({DOWNLOADER_FETCH, server.HttpsBase() + "big.bin", target, ca.string()});
+  timed_run({DOWNLOADER_FETCH, server.HttpsBase() + "big.bin", target, size, ca.string()});
   return 0;
 }

@@ -53,8 +53,9 @@ enum UpdateStatus : std::int32_t {
   kUpdateFinished = 1003,  // every item is installed
 };
 
-// The error recorded with scene 1001 for a downloaded file whose MD5 differs from the list's:
-// neither 0, nor the downloader's -999, nor any libcurl code (those are 1 to 99).
+// The error recorded with scene 1001 for a downloaded file whose MD5 differs from the list's, or
+// whose server states another length than the list's or sends more: neither 0, nor the
+// downloader's -999, nor any libcurl code (those are 1 to 99).
 inline constexpr int kDownloadDigestMismatch = -1000;
 
 // The error recorded with scene 1001 when a volume the worker writes to has less space free than
@@ -235,13 +236,14 @@ class LauncherCoreWrapper {
   bool StartUpdate();
   // The worker, in two passes over items_. Download pass: an item whose file in update_dir_
   // already has the listed digests is kept; any other is downloaded afresh (an old file and its
-  // .part are deleted first) into update_dir_, folders created, and its digests are read while
-  // the next file downloads; a failed download, or one whose MD5 or SHA-256 differs
-  // (kDownloadDigestMismatch, found at the latest once the downloads have ended; no download
-  // starts after it is found), records scene 1001, reports kUpdateFailed and ends the worker
-  // (as it does when status_ reads 1001 after the pass).
-  // Before each pass the volumes it writes to must have room for the rest of the run, or the
-  // run fails at once: an ERROR line naming need, free space and folder, scene 1001 with
+  // .part are deleted first) into update_dir_, folders created, held to the listed size (never
+  // more on disk), and its digests are read while the next file downloads; a failed download,
+  // or one whose MD5 or SHA-256 or length differs (kDownloadDigestMismatch, found at the latest
+  // once the downloads have ended; no download starts after it is found), records scene 1001,
+  // reports kUpdateFailed and ends the worker (as it does when status_ reads 1001 after the pass).
+  // Before each pass the volumes it writes to must have room for the rest of the run (whole
+  // allocation units per file, and files the volume may still hold), or the run fails at once:
+  // an ERROR line naming need, free space (bytes or files) and folder, scene 1001 with
   // kInsufficientDiskSpace, and kUpdateFailed; a volume whose space cannot be read blocks
   // nothing. Install pass: every item is copied to its local path (folders created, files
   // replaced), except the packages (names containing "product.zip" or "third_party.zip"), which

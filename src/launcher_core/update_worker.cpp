@@ -85,8 +85,10 @@ bool LauncherCoreWrapper::DownloadPass(const std::stop_token& stop) {
     platform::delete_file(path + L".part");
     ensure_parent_directory(path);
     LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"download file: %ls", path.c_str());
-    const int code = downloader_.DownloadFile(item.url, path, this, ForwardDownloadProgress, stop);
+    const int code = downloader_.DownloadFile(item.url, path, item.size, this, ForwardDownloadProgress, stop);
     if (code != 0 && stop.stop_requested()) return false;  // an interrupted worker ends silently
+    // A server that does not keep to the listed size is not serving the listed file.
+    if (code == CurlDownloader::kWrongLength) return FailDownload(item, kDownloadDigestMismatch);
     if (code != 0) return FailDownload(item, code);
     LOG_WRITE_AS(kWorkerFunction, log_level::kInfo, "download file success");
     verifier.Add(i, item, path);
@@ -181,9 +183,9 @@ bool LauncherCoreWrapper::HasRoomToWrite(bool before_download) {
   }
   const std::optional<SpaceNeeds::Shortfall> shortfall = needs.FindShortfall();
   if (!shortfall) return true;
-  LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld bytes, free %llu bytes in %ls",
-                 static_cast<long long>(shortfall->need), static_cast<unsigned long long>(shortfall->available),
-                 shortfall->folder.c_str());
+  LOG_WRITE_W_AS(kWorkerFunction, log_level::kError, L"not enough disk space: need %lld %ls, free %llu %ls in %ls",
+                 static_cast<long long>(shortfall->need), shortfall->unit,
+                 static_cast<unsigned long long>(shortfall->available), shortfall->unit, shortfall->folder.c_str());
   return FailWorker(kInsufficientDiskSpace);
 }
 

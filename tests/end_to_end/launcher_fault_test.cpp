@@ -72,6 +72,10 @@ TEST_P(LauncherFault, NoTornFileReachesTheInstallationAndTheNextStartCompletes) 
 
   const pid_t launcher = StartLauncher();
   const Ending ending = WaitForEnding(launcher);
+  // Whatever the service sends, no file in the update folder holds more than the list gives.
+  for (const char* name : {"update/big.dat", "update/big.dat.part"})
+    EXPECT_LE(std::filesystem::exists(Install(name)) ? std::filesystem::file_size(Install(name)) : 0, big_.size())
+        << name;
   if (fault.outcome == Outcome::kFailureDialog) {
     ASSERT_FALSE(ending.dialog.empty()) << "no failure dialog";
     Xdotool({"mousemove", "--window", ending.dialog, "92", "135", "click", "1"});  // cancel
@@ -127,9 +131,9 @@ TEST_F(LauncherWindow, ATruncatedFullPackageInstallsNothingAndTheNextStartComple
 
 INSTANTIATE_TEST_SUITE_P(
     Matrix, LauncherFault,
-    // Redirects are not followed and a length the server does not state is not downloaded: both
-    // fail as the downloader's rules say. The worker starts each file afresh, so a server that
-    // ignores Range never meets a resume.
+    // Redirects are not followed and a length the server does not state, or states otherwise
+    // than the list, is not downloaded: each fails as the downloader's rules say. The worker
+    // starts each file afresh, so a server that ignores Range never meets a resume.
     ::testing::Values(
         Fault{"ConnectionDroppedMidFile", R"({"/files/big.dat": {"drop_after": 500000}})", Outcome::kFailureDialog},
         Fault{"NoContentLength", R"({"/files/big.dat": {"omit_content_length": true}})", Outcome::kFailureDialog},
@@ -140,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"StalledTransfer", R"({"/files/big.dat": {"stall_after": 100000, "stall_ms": 2000}})",
               Outcome::kCompletes},
         Fault{"WrongDigest", R"({"/files/big.dat": {"body": "wrong bytes"}})", Outcome::kFailureDialog},
+        Fault{"WrongDigestOfTheListedLength", R"({"/files/big.dat": {"stream_bytes": 2097152}})",
+              Outcome::kFailureDialog},
+        // A server that does not keep to the listed length: it states another, or its body runs on
+        // past it (20 MiB, with that length or chunked without one).
+        Fault{"AnotherLengthStated", R"({"/files/big.dat": {"stream_bytes": 20971520}})", Outcome::kFailureDialog},
+        Fault{"BodyPastTheListedLength", R"({"/files/big.dat": {"stated_length": 2097152, "stream_bytes": 20971520}})",
+              Outcome::kFailureDialog},
+        Fault{"ChunkedBodyPastTheListedLength",
+              R"({"/files/big.dat": {"stated_length": 2097152, "stream_bytes": 20971520, "omit_content_length": true}})",
+              Outcome::kFailureDialog},
         Fault{"UntrustedCertificate", "{}", Outcome::kNoUpdate, true}),
     [](const ::testing::TestParamInfo<Fault>& param) { return std::string(param.param.name); });
 

@@ -19,12 +19,14 @@
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/desktop_entry.h"
+#include "support/foreign_urls.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/file_helper.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/service_config.h"
+#include "tq_common/xmd5.h"
 #include "tq_common/string_helper.h"
 #include "update_server.h"
 
@@ -289,6 +291,21 @@ TEST_F(SkinManagerTest, APackageIsWrittenPastALinkPlantedAtATemporaryName) {
   EXPECT_FALSE(fs::is_symlink(Res("skinex.zip")));
   EXPECT_EQ(Read(Res("skinex.zip")), update);
   EXPECT_EQ(Read(Res("skinun.zip")), install);
+}
+
+TEST_F(SkinManagerTest, APackageUrlOfAnotherProtocolThanHttpBringsNothingIntoTheResources) {
+  // The reply names a private file of the user as both packages, with its very digest.
+  Write(dir_.path() / "private" / "secret.txt", "private bytes");
+  const std::string url = test_support::file_url(dir_.path() / "private" / "secret.txt");
+  const std::string md5 = md5_hex("private bytes");
+  Serve(R"({"channel_package": {"body": {"success": true, "retData": {"updateBagPath": ")" + url +
+        R"(", "updateBagMd5": ")" + md5 + R"(", "installUninstallBagPath": ")" + url +
+        R"(", "installUninstallBagMd5": ")" + md5 + R"("}}}})");
+  Start();
+  EXPECT_FALSE(fs::exists(Res("skinex.zip")));
+  EXPECT_FALSE(fs::exists(Res("skinun.zip")));
+  for (const auto& entry : fs::recursive_directory_iterator(Res()))
+    EXPECT_EQ(Read(entry.path()).find("private bytes"), std::string::npos) << entry.path();
 }
 
 TEST_F(SkinManagerTest, EveryExtractedLogoReplacesThePreviousCopy) {

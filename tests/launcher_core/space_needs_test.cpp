@@ -32,12 +32,20 @@ struct Write {
   std::int64_t old;
 };
 
+// Writes into one folder, and what they need there (bytes or files, as the test says).
+struct NeedCase {
+  const char* what;
+  std::vector<Write> writes;
+  std::int64_t need;
+};
+
+void add_writes(SpaceNeeds& needs, const std::wstring& folder, const std::vector<Write>& writes) {
+  for (const Write& w : writes)
+    w.after_deleting ? needs.AddAfterDeleting(folder, w.size, w.old) : needs.AddReplacing(folder, w.size, w.old);
+}
+
 TEST(SpaceNeeds, AVolumeNeedsItsGrowthPlusTheLargestFileItsOldFileStillHolds) {
-  const struct {
-    const char* what;
-    std::vector<Write> writes;
-    std::int64_t need;
-  } cases[] = {
+  const NeedCase cases[] = {
       {"a download over a stale copy", {{true, 100, 30}}, 70},
       {"a smaller download frees nothing for the others", {{true, 30, 100}, {true, 50, 0}}, 50},
       {"same-size replacements need their largest file", {{false, 100, 100}, {false, 50, 50}}, 100},
@@ -51,12 +59,67 @@ TEST(SpaceNeeds, AVolumeNeedsItsGrowthPlusTheLargestFileItsOldFileStillHolds) {
       FakeVolumes fake;
       fake.volumes[dir.wide()] = {1, static_cast<std::uint64_t>(c.need + more)};
       SpaceNeeds needs = fake.Needs();
-      for (const Write& w : c.writes)
-        w.after_deleting ? needs.AddAfterDeleting(dir.wide(), w.size, w.old) : needs.AddReplacing(dir.wide(), w.size, w.old);
+      add_writes(needs, dir.wide(), c.writes);
       const auto shortfall = needs.FindShortfall();
       EXPECT_EQ(shortfall.has_value(), more < 0) << c.what;
       if (shortfall) {
         EXPECT_EQ(shortfall->need, c.need) << c.what;
+      }
+    }
+  }
+}
+
+TEST(SpaceNeeds, EveryFileTakesWholeAllocationUnitsOfItsVolume) {
+  TempDir dir;
+  dir.write("ext4/file", "");
+  dir.write("fat/file", "");
+  const NeedCase cases[] = {  // units of 4 096 bytes
+      {"a thousand files of 100 bytes", std::vector<Write>(1000, {true, 100, 0}), 4096000},
+      {"empty files take none, a byte takes a unit", {{true, 0, 0}, {false, 0, 0}, {true, 1, 0}}, 4096},
+      {"a download over a stale copy counts the units it adds", {{true, 5000, 100}}, 4096},
+      {"a replacement holds the units of its old file", {{false, 5000, 100}}, 8192},
+      {"same-size replacements need their largest file's units", {{false, 4097, 4097}, {false, 1, 1}}, 8192},
+  };
+  for (const auto& c : cases) {
+    for (const std::int64_t more : {0, -1}) {
+      FakeVolumes fake;
+      fake.volumes[dir.wide("ext4")] = {1, static_cast<std::uint64_t>(c.need + more), 4096};
+      fake.volumes[dir.wide("fat")] = {2, 1u << 30, 32768};  // another volume, another unit
+      SpaceNeeds needs = fake.Needs();
+      add_writes(needs, dir.wide("ext4"), c.writes);
+      needs.AddReplacing(dir.wide("fat"), 100, 0);
+      const auto shortfall = needs.FindShortfall();
+      EXPECT_EQ(shortfall.has_value(), more < 0) << c.what;
+      if (shortfall) {
+        EXPECT_EQ(shortfall->need, c.need) << c.what;
+        EXPECT_EQ(shortfall->folder, dir.wide("ext4")) << c.what;
+        EXPECT_STREQ(shortfall->unit, L"bytes") << c.what;
+      }
+    }
+  }
+}
+
+TEST(SpaceNeeds, NewFilesCountAgainstTheFilesAVolumeMayStillHold) {
+  const NeedCase cases[] = {  // need in files
+      {"a thousand new files", std::vector<Write>(1000, {false, 100, 0}), 1000},
+      {"downloads over stale copies take the old files' places",
+       {{true, 100, 50}, {true, 100, 50}, {true, 100, 0}}, 1},
+      {"replacements need one file beside the old one at a time", std::vector<Write>(1000, {false, 100, 100}), 1},
+      {"downloads and then copies of them", {{true, 10, 0}, {true, 10, 0}, {false, 10, 0}, {false, 10, 10}}, 4},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    for (const std::int64_t more : {0, -1}) {
+      FakeVolumes fake;
+      fake.volumes[dir.wide()] = {1, 1u << 30, 1, static_cast<std::uint64_t>(c.need + more)};
+      SpaceNeeds needs = fake.Needs();
+      add_writes(needs, dir.wide(), c.writes);
+      const auto shortfall = needs.FindShortfall();
+      EXPECT_EQ(shortfall.has_value(), more < 0) << c.what;
+      if (shortfall) {
+        EXPECT_EQ(shortfall->need, c.need) << c.what;
+        EXPECT_EQ(shortfall->available, static_cast<std::uint64_t>(c.need - 1)) << c.what;
+        EXPECT_STREQ(shortfall->unit, L"files") << c.what;
       }
     }
   }

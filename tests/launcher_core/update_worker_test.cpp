@@ -197,6 +197,37 @@ TEST_F(Worker, ADownloadWithAWrongDigestFailsAndInstallsNothing) {
   }
 }
 
+TEST_F(Worker, AFileThatDoesNotKeepToItsListedSizeFailsLikeAWrongDigest) {
+  dir_.write("release/a.dll", "tampered");
+  const std::string url = server_.HttpBase() + "a.dll";
+  const std::string later = list_item("b.dll", md5_hex("bbb"), "3", std::nullopt, Publish("b.dll", "bbb"));
+  const struct {
+    const char* what;
+    std::string faults;
+    const char* size;  // listed
+  } cases[] = {
+      {"another length stated", "{}", "7"},
+      {"a body that runs on past the stated length", R"({"/a.dll": {"stated_length": 8, "stream_bytes": 1048576}})",
+       "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Serve(R"({"faults": )" + c.faults + "}");
+    ASSERT_TRUE(worker_.InitSettings(Settings(false), ExeDir()));
+    const std::string item = list_item("a.dll", md5_hex("tampered"), c.size, std::nullopt, url);
+    worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, item + later));
+    ASSERT_TRUE(worker_.StartUpdate());
+    worker_.update_thread_.join();
+    EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+    EXPECT_EQ(worker_.error_desc_, "scene[1001]code[" + std::to_string(kDownloadDigestMismatch) + "]desc[]");
+    EXPECT_FALSE(Exists("Games/L/update/a.dll"));
+    const std::filesystem::path part = dir_.path() / "Games/L/update/a.dll.part";
+    EXPECT_LE(Exists("Games/L/update/a.dll.part") ? std::filesystem::file_size(part) : 0, 8u);
+    EXPECT_EQ(Gets("/b.dll"), 0u);
+    EXPECT_FALSE(Exists("Games/L/a.dll"));
+  }
+}
+
 TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   const std::string product = zip_of({{"core.dll", "core"}, {"bin/y.dll", "y"}}, dir_.path() / "p.zip");
   const std::string third_party = zip_of({{"tp.dll", "tp"}}, dir_.path() / "t.zip");
@@ -244,9 +275,12 @@ TEST_F(Worker, ATpSingleFileGoesToItsRedirectedPath) {
 // check sees exactly the figure a test gives.
 class WorkerDiskSpace : public Worker {
  protected:
-  // The whole temp dir is one volume with `available` bytes free.
-  void OneVolume(std::optional<std::uint64_t> available) {
-    worker_.volumes = {{dir_.wide(), available ? std::optional(platform::DiskSpace{1, *available}) : std::nullopt}};
+  // The whole temp dir is one volume with `available` bytes free, allocated in units of `unit`
+  // bytes, with room for `free_files` more files.
+  void OneVolume(std::optional<std::uint64_t> available, std::uint64_t unit = 1,
+                 std::uint64_t free_files = platform::kUnlimitedFiles) {
+    worker_.volumes = {
+        {dir_.wide(), available ? std::optional(platform::DiskSpace{1, *available, unit, free_files}) : std::nullopt}};
   }
 
   // The run failed before a pass it had no room for: the code, one ERROR line naming the figures
@@ -343,6 +377,46 @@ TEST_F(WorkerDiskSpace, EachVolumeIsHeldAgainstItsOwnNeed) {
   const std::vector<std::string> lines = LogLinesWith("need 50000 bytes, free 49999 bytes in");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(wide_to_utf8(ThirdPartyDir())), std::string::npos) << lines[0];
+}
+
+struct SmallFilesCase {
+  std::uint64_t available;
+  std::uint64_t free_files;
+  const char* figures;  // of the ERROR line; none: the run fits
+};
+
+class WorkerSmallFiles : public WorkerDiskSpace, public ::testing::WithParamInterface<SmallFilesCase> {};
+
+// Ten files of 100 bytes, downloaded and then copied: twenty new files of one 4 096-byte unit.
+TEST_P(WorkerSmallFiles, TakeWholeAllocationUnitsAndAFileEach) {
+  const SmallFilesCase& c = GetParam();
+  std::vector<File> files;
+  for (int i = 0; i < 10; ++i) files.push_back({"f" + std::to_string(i) + ".dll", std::string(100, 'f')});
+  OneVolume(c.available, 4096, c.free_files);
+  ASSERT_TRUE(Run(files, false));
+  if (c.figures == nullptr) {
+    EXPECT_EQ(worker_.Codes().back(), kUpdateFinished);
+    EXPECT_EQ(Installed("f9.dll"), std::string(100, 'f'));
+    return;
+  }
+  ExpectNoRoom(c.figures);
+  EXPECT_FALSE(Exists("Games/L/update/f0.dll"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, WorkerSmallFiles,
+                         ::testing::Values(SmallFilesCase{81919, 20, "need 81920 bytes, free 81919 bytes"},
+                                           SmallFilesCase{81920, 19, "need 20 files, free 19 files"},
+                                           SmallFilesCase{81920, 20, nullptr}));
+
+TEST_F(WorkerDiskSpace, APackagesEntriesTakeWholeAllocationUnitsEach) {
+  // Ten entries of 100 bytes unpack into ten units of 4 096 bytes.
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < 10; ++i) entries.emplace_back("e" + std::to_string(i) + ".dll", std::string(100, 'e'));
+  const std::string product = zip_of(entries, dir_.path() / "p.zip");
+  OneVolume(40959, 4096);
+  ASSERT_TRUE(Run({{"product.zip", product}}, false));
+  ExpectNoRoom("need 40960 bytes, free 40959 bytes", {"/product.zip"});
+  EXPECT_FALSE(Exists("Games/L/e0.dll"));
 }
 
 TEST_F(WorkerDiskSpace, AVolumeWhoseSpaceCannotBeReadBlocksNothing) {

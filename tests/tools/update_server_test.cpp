@@ -304,6 +304,23 @@ TEST_F(UpdateServerTest, SwitchesFromALaterRequestLeaveTheEarlierOnesPlain) {
   EXPECT_EQ(bodies, (std::vector<std::string>{"0123456789", "0123456789", "replayed", "replayed"}));
 }
 
+TEST_F(UpdateServerTest, AHeadCanStateAnotherLengthThanTheGeneratedBodyHas) {
+  std::string letters;
+  for (size_t i = 0; i < 300000; ++i) letters += static_cast<char>('a' + i % 26);
+  for (const char* framing : {"", R"(, "omit_content_length": true)"}) {
+    SCOPED_TRACE(framing);
+    Serve(std::string(R"({"faults": {"/product.zip": {"stated_length": 10, "stream_bytes": 300000)") + framing + "}}}");
+    httplib::Client client = Client();
+    const auto head = client.Head("/product.zip");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "10");
+    const auto get = client.Get("/product.zip");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->has_header("Content-Length"), *framing == '\0');
+    EXPECT_TRUE(get->body == letters);
+  }
+}
+
 TEST_F(UpdateServerTest, StallEndsByItself) {
   Serve(R"({"faults": {"/product.zip": {"stall_ms": 20}, "/a.zip": {"stall_ms": 20, "stall_after": 2}}})");
   dir_.write("release/a.zip", "abcd");

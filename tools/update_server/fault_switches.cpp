@@ -20,6 +20,8 @@ std::optional<Fault> parse_fault(const Json::Value& json, const std::string& pat
   reader.Count("stall_after", fault.stall_after);
   reader.Text("body", fault.body);
   reader.Count("from_request", fault.from_request);
+  reader.Count("stream_bytes", fault.stream_bytes);
+  reader.Count("stated_length", fault.stated_length);
   error = reader.Problem();
   if (!error.empty()) return std::nullopt;
   fault.stall = std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(stall_ms.value_or(0)));
@@ -38,6 +40,10 @@ Reply Fault::Apply(Reply reply) const {
   if (status) reply.status = *status;
   if (body) {
     reply.body = *body;
+    reply.file.clear();
+  }
+  if (stream_bytes) {  // the writer generates the body
+    reply.body.clear();
     reply.file.clear();
   }
   return reply;

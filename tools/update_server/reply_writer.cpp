@@ -10,20 +10,25 @@
 namespace update_server {
 namespace {
 
-// The bytes of a reply: its body text, or its file read piece by piece.
+// The bytes of a reply: its body text, its file read piece by piece, or the bytes stream_bytes
+// asks for, generated.
 class BodySource {
  public:
-  explicit BodySource(const Reply& reply) : text_(reply.body) {
+  BodySource(const Reply& reply, const Fault& fault) : text_(reply.body), generated_(fault.stream_bytes) {
     if (reply.file.empty()) return;
     file_.open(reply.file, std::ios::binary);
     std::error_code ec;
     file_size_ = static_cast<size_t>(std::filesystem::file_size(reply.file, ec));
   }
 
-  size_t size() const { return file_.is_open() ? file_size_ : text_.size(); }
+  size_t size() const {
+    if (generated_) return static_cast<size_t>(*generated_);
+    return file_.is_open() ? file_size_ : text_.size();
+  }
 
   // Up to `length` bytes from `offset`; empty when they cannot be read.
   std::string_view Read(size_t offset, size_t length) {
+    if (generated_) return Generate(offset, std::min(length, size() - std::min(offset, size())));
     if (!file_.is_open()) return std::string_view(text_).substr(offset, length);
     buffer_.resize(std::min(length, kPiece));
     file_.seekg(static_cast<std::streamoff>(offset));
@@ -33,7 +38,15 @@ class BodySource {
 
  private:
   static constexpr size_t kPiece = 256 * 1024;
+
+  std::string_view Generate(size_t offset, size_t length) {
+    buffer_.resize(std::min(length, kPiece));
+    for (size_t i = 0; i < buffer_.size(); ++i) buffer_[i] = static_cast<char>('a' + (offset + i) % 26);
+    return buffer_;
+  }
+
   const std::string text_;
+  const std::optional<std::uint64_t> generated_;
   std::ifstream file_;
   size_t file_size_ = 0;
   std::string buffer_;
@@ -42,7 +55,8 @@ class BodySource {
 // Hands the body to httplib piece by piece, so a stall or a cut-off falls on the exact byte.
 class BodySender {
  public:
-  BodySender(const Reply& reply, const Fault& fault, StopSignal& stop) : body_(reply), fault_(fault), stop_(stop) {}
+  BodySender(const Reply& reply, const Fault& fault, StopSignal& stop)
+      : body_(reply, fault), fault_(fault), stop_(stop) {}
 
   size_t size() const { return body_.size(); }
 
@@ -96,8 +110,15 @@ void write_reply(const httplib::Request& request, httplib::Response& response, c
   if (fault.ignore_range || fault.omit_content_length || reply.status != 200)
     const_cast<httplib::Request&>(request).ranges.clear();
   response.status = request.ranges.empty() ? reply.status : 206;
-  const bool streamed = fault.omit_content_length || fault.drop_after || fault.stall_after || !reply.file.empty();
-  if (!streamed || (reply.body.empty() && reply.file.empty() && !fault.omit_content_length)) {
+  if (fault.stated_length && request.method == "HEAD") {
+    // httplib states a provider's length and, for HEAD, never asks it for a byte.
+    response.set_content_provider(static_cast<size_t>(*fault.stated_length), reply.content_type.c_str(),
+                                  [](size_t, size_t, httplib::DataSink&) { return false; });
+    return;
+  }
+  const bool from_source = !reply.file.empty() || fault.stream_bytes;
+  const bool streamed = fault.omit_content_length || fault.drop_after || fault.stall_after || from_source;
+  if (!streamed || (reply.body.empty() && !from_source && !fault.omit_content_length)) {
     response.set_content(reply.body, reply.content_type.c_str());
     return;
   }

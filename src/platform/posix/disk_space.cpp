@@ -19,7 +19,9 @@ std::optional<DiskSpace> disk_space(std::wstring_view path) {
   const std::uint64_t blocks = vfs.f_bavail;
   const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t available = block != 0 && blocks > most / block ? most : blocks * block;
-  return DiskSpace{static_cast<std::uint64_t>(st.st_dev), available};
+  // A file system that keeps no count of its files (f_files 0, as /proc) has none to run out of.
+  const std::uint64_t free_files = vfs.f_files == 0 ? kUnlimitedFiles : vfs.f_favail;
+  return DiskSpace{static_cast<std::uint64_t>(st.st_dev), available, block != 0 ? block : 1, free_files};
 }
 
 }  // namespace platform

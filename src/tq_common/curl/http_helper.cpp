@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tq_common/curl/curl_handles.h"
-#include "tq_common/curl/trusted_roots.h"
+#include "tq_common/curl/transfer_handle.h"
 #include "tq_common/log/event_log.h"
 #include "tq_common/string_helper.h"
 
@@ -45,8 +45,6 @@ CURLcode perform_get(CURL* curl, const std::string& url, const curl_slist* heade
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout_seconds));
-  // Failing to name the trusted roots must not fall back to other roots.
-  if (const CURLcode code = apply_trusted_roots(curl); code != CURLE_OK) return code;
   return curl_easy_perform(curl);
 }
 
@@ -60,7 +58,7 @@ int take_body(CURLcode code, std::string& body, std::string& response) {
 }  // namespace
 
 int http_get(const std::string& url, std::string& response, int timeout_seconds) {
-  const EasyHandle curl(curl_easy_init());
+  const EasyHandle curl(new_transfer_handle());
   EventLog::Get().CurlReqEvent(url, {}, nullptr);
   if (!curl) return 0;
   std::string body;
@@ -75,7 +73,7 @@ int http_get(const std::string& url, std::string& response, int timeout_seconds)
 
 int http_get_with_header(const std::string& url, const std::string& header, std::string& response,
                          int timeout_seconds) {
-  const EasyHandle curl(curl_easy_init());
+  const EasyHandle curl(new_transfer_handle());
   if (!curl) return 0;
   const HeaderList headers = header_list(header);
   std::string body;
@@ -84,14 +82,14 @@ int http_get_with_header(const std::string& url, const std::string& header, std:
 
 int http_get_with_header_code(const std::string& url, const std::string& header,
                               std::string& response, int timeout_seconds) {
-  const EasyHandle curl(curl_easy_init());
+  const EasyHandle curl(new_transfer_handle());
   if (!curl) return CURLE_FAILED_INIT;
   const HeaderList headers = header_list(header);
   return perform_get(curl.get(), url, headers.get(), response, timeout_seconds);
 }
 
 std::string url_escape(const std::string& text) {
-  const EasyHandle curl(curl_easy_init());
+  const EasyHandle curl(new_transfer_handle());
   if (!curl) return {};
   const std::unique_ptr<char, CurlFree> escaped(
       curl_easy_escape(curl.get(), text.data(), static_cast<int>(text.size())));

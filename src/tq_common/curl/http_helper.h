@@ -5,11 +5,12 @@
 // (http_helper::global_init) must have run before the first call.
 //
 // Only the URL, the write function, the body string, the whole-transfer time limit, the
-// header lines (header variants) and the trusted-roots file (see trusted_roots.h) are set, so
-// libcurl's defaults hold for everything else: a 3xx reply is not followed (its own body is
-// the result), no User-Agent is sent, the body is not decompressed, an HTTP error status is a
-// successful transfer with its body, and certificates must chain to a trusted root and name
-// the URL's host.
+// header lines (header variants) and the rules of every transfer handle (transfer_handle.h:
+// http and https only, the trusted roots) are set, so libcurl's defaults hold for everything
+// else: a 3xx reply is not followed (its own body is the result), no User-Agent is sent, the
+// body is not decompressed, an HTTP error status is a successful transfer with its body, and
+// certificates must chain to a trusted root and name the URL's host. A URL of another
+// protocol is a failed transfer (CURLE_UNSUPPORTED_PROTOCOL); nothing is sent.
 //
 // A header block is text of name:value lines. It is split at every CR and at every LF; empty
 // pieces are skipped and every other piece is sent unchanged (untrimmed) as one header line,

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/foreign_urls.h"
 #include "support/temp_dir.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/curl/trusted_roots.h"
@@ -134,6 +135,34 @@ TEST_F(HttpHelperTest, RedirectIsNotFollowedAndItsOwnBodyIsTheResult) {
   EXPECT_EQ(http_helper::http_get_with_header_code(Url("moved"), "", appended, 5), CURLE_OK);
   EXPECT_EQ(appended, "before");
   EXPECT_TRUE(server_.Record().ForPath("/file.txt").empty());
+}
+
+TEST_F(HttpHelperTest, OnlyHttpAndHttpsAreSpokenForTheRequestAndItsRedirects) {
+  dir_.write("private/secret.txt", "private bytes");
+  const std::string secret = test_support::file_url(dir_.path() / "private/secret.txt");
+  Serve(R"({"faults": {"/to-file": {"redirect": ")" + secret + R"("}}})");
+  const struct {
+    const char* what;
+    std::string url;
+    int code;  // of the code variant
+  } cases[] = {
+      {"a local file", secret, CURLE_UNSUPPORTED_PROTOCOL},
+      {"bytes of the URL's choosing to a port", test_support::gopher_request_url(server_.HttpBase(), "/smuggled"),
+       CURLE_UNSUPPORTED_PROTOCOL},
+      {"a redirect to a local file", Url("to-file"), CURLE_OK},  // the 302 reply is the result
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string plain = "kept";
+    std::string with_header = "kept";
+    std::string appended = "kept";
+    EXPECT_EQ(http_helper::http_get(c.url, plain, 5), 0);
+    EXPECT_EQ(http_helper::http_get_with_header(c.url, "a:1", with_header, 5), 0);
+    EXPECT_EQ(http_helper::http_get_with_header_code(c.url, "a:1", appended, 5), c.code);
+    for (const std::string* response : {&plain, &with_header, &appended})
+      EXPECT_EQ(response->find("private"), std::string::npos) << *response;
+  }
+  EXPECT_TRUE(server_.Record().ForPath("/smuggled").empty());
 }
 
 TEST_F(HttpHelperTest, TimeOutKeepsTheEarlierResponseOrAppendsWhatArrived) {

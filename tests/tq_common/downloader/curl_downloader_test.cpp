@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/foreign_urls.h"
 #include "support/temp_dir.h"
 #include "tq_common/curl/trusted_roots.h"
 #include "tq_common/log/file_logger.h"
@@ -91,9 +92,11 @@ class Downloader : public ::testing::Test {
     server_.SetConfig(std::move(*config));
   }
 
-  int Download(Progress* progress = nullptr) {
-    return downloader_.DownloadFile(url_, target_, progress, progress ? &Progress::Record : nullptr);
+  // A download of url_ into target_, the file expected to have `size` bytes.
+  int Download(Progress* progress = nullptr, std::int64_t size = kSize) {
+    return downloader_.DownloadFile(url_, target_, size, progress, progress ? &Progress::Record : nullptr);
   }
+  std::uintmax_t PartSize() const { return std::filesystem::file_size(dir_.path() / "game.bin.part"); }
 
   std::vector<update_server::RecordedRequest> Gets() const {
     std::vector<update_server::RecordedRequest> gets;
@@ -119,6 +122,52 @@ TEST_F(Downloader, SuccessReplacesTheTargetAndRemovesThePart) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
   ASSERT_FALSE(progress.calls.empty());
   EXPECT_EQ(progress.calls.back(), std::make_pair(std::int64_t{kSize}, std::int64_t{kSize}));
+}
+
+TEST_F(Downloader, AStatedLengthOtherThanTheExpectedSizeFetchesNothing) {
+  for (const std::int64_t expected : {std::int64_t{kSize} - 1, std::int64_t{kSize} + 1, std::int64_t{0}}) {
+    SCOPED_TRACE(expected);
+    dir_.write("game.bin", "old");
+    CapturedLog log;
+    EXPECT_EQ(Download(nullptr, expected), CurlDownloader::kWrongLength);
+    EXPECT_NE(log.LineWith("] stated length " + std::to_string(kSize) + " is not the expected " +
+                           std::to_string(expected))
+                  .find("[CurlDownloader::DownloadFile]"),
+              std::string::npos);
+    EXPECT_TRUE(Gets().empty());
+    EXPECT_TRUE(dir_.read("game.bin") == "old");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+  }
+}
+
+TEST_F(Downloader, ABodyThatRunsPastTheExpectedSizeIsCutOffWithoutWritingPastIt) {
+  // The length the server states is the expected one; its body goes on for 20 MiB, with that
+  // as its own length or chunked without one.
+  for (const char* framing : {"", R"(, "omit_content_length": true)"}) {
+    SCOPED_TRACE(framing);
+    std::filesystem::remove(dir_.path() / "game.bin.part");
+    Configure(R"({"stated_length": )" + std::to_string(kSize) + R"(, "stream_bytes": 20971520)" + framing + "}");
+    CapturedLog log;
+    EXPECT_EQ(Download(), CurlDownloader::kWrongLength);
+    EXPECT_NE(log.LineWith("] body longer than " + std::to_string(kSize)).find("[CurlDownloader::DownloadFile]"),
+              std::string::npos);
+    EXPECT_LE(PartSize(), kSize);
+    EXPECT_FALSE(std::filesystem::exists(target_));
+  }
+}
+
+TEST_F(Downloader, APartAtOrPastTheExpectedSizeIsNotResumedFrom) {
+  // Such a part holds no prefix that a Range request could complete: the file is fetched whole.
+  for (const size_t size : {kSize, kSize + 5}) {
+    SCOPED_TRACE(size);
+    server_.Record().Clear();
+    dir_.write("game.bin.part", std::string(size, 'p'));
+    EXPECT_EQ(Download(), 0);
+    EXPECT_TRUE(dir_.read("game.bin") == bytes_);
+    const auto gets = Gets();
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_FALSE(gets[0].Header("Range"));
+  }
 }
 
 TEST_F(Downloader, ResumesFromThePartWithARangeAndCountsTheEarlierBytes) {
@@ -221,13 +270,13 @@ TEST_F(Downloader, AStopRequestEndsTheTransferAndHoldsForLaterCalls) {
       if (done > 0) static_cast<StopAtFirstByte*>(context)->stop->request_stop();
     }
   } on_progress{&stop};
-  EXPECT_EQ(downloader_.DownloadFile(url_, target_, &on_progress, &StopAtFirstByte::Record, stop.get_token()),
+  EXPECT_EQ(downloader_.DownloadFile(url_, target_, kSize, &on_progress, &StopAtFirstByte::Record, stop.get_token()),
             CURLE_ABORTED_BY_CALLBACK);
   EXPECT_EQ(Gets().size(), 1u);
 
   // Unlike Cancel, a start does not clear it: nothing more is fetched.
   Configure("{}");
-  EXPECT_NE(downloader_.DownloadFile(url_, target_, nullptr, nullptr, stop.get_token()), 0);
+  EXPECT_NE(downloader_.DownloadFile(url_, target_, kSize, nullptr, nullptr, stop.get_token()), 0);
   EXPECT_EQ(Gets().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin"));
   EXPECT_EQ(Download(), 0);  // a call without the token runs normally
@@ -265,6 +314,33 @@ TEST_F(Downloader, HttpsNeedsACertificateThatChainsToTheTrustedRoots) {
   EXPECT_EQ(Download(), 0);
   http_helper::set_trusted_roots_file(std::nullopt);
   EXPECT_EQ(dir_.read("game.bin"), bytes_);
+}
+
+TEST_F(Downloader, OnlyHttpAndHttpsAreSpokenForTheRequestAndItsRedirects) {
+  release_.write("private/secret.txt", "private bytes");
+  const std::string secret = test_support::file_url(release_.path() / "private/secret.txt");
+  Configure(R"({"redirect": ")" + secret + R"("})");
+  const struct {
+    const char* what;
+    std::string url;
+    double length;
+    int result;
+  } cases[] = {
+      {"a local file", secret, -1.0, CurlDownloader::kPreparationFailed},
+      {"bytes of the URL's choosing to a port", test_support::gopher_request_url(server_.HttpBase(), "/smuggled"),
+       -1.0, CurlDownloader::kPreparationFailed},
+      // The 302 reply itself, with its own (empty) body.
+      {"a redirect to a local file", url_, 0.0, CurlDownloader::kWrongLength},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    url_ = c.url;
+    EXPECT_EQ(downloader_.GetDownloadFileLength(url_), c.length);
+    EXPECT_EQ(Download(), c.result);
+    EXPECT_FALSE(std::filesystem::exists(target_));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.bin.part"));
+  }
+  EXPECT_TRUE(server_.Record().ForPath("/smuggled").empty());
 }
 
 TEST_F(Downloader, LengthOfTheFileOrMinusOne) {

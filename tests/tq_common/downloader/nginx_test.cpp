@@ -71,7 +71,10 @@ class NginxDownload : public ::testing::Test {
   }
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/game.bin"; }
-  int Download() { return downloader_.DownloadFile(Url(), dir_.wide("game.bin"), nullptr, nullptr); }
+  int Download() {
+    return downloader_.DownloadFile(Url(), dir_.wide("game.bin"), static_cast<std::int64_t>(bytes_.size()), nullptr,
+                                    nullptr);
+  }
   // The requests nginx saw: method, path, status and Range header, a line each.
   std::string Requests() {
     server_.reset();  // the log is complete once the server has stopped
