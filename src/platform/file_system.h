@@ -43,6 +43,9 @@ bool append_to_file(std::wstring_view path, std::string_view bytes);
 
 bool file_exists(std::wstring_view path);  // a file or a directory
 bool is_directory(std::wstring_view path);
+// True for a regular file itself, as the path names it: a link to one (or, on Windows, any
+// other reparse point), a directory or a device is none.
+bool is_regular_file(std::wstring_view path);
 // Creates the directory and its missing parents; true when it exists afterwards.
 bool create_directories(std::wstring_view path);
 // Deletes a file (never a directory); false when it was not there. The running executable's

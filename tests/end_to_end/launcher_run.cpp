@@ -49,7 +49,7 @@ void LauncherRun::Release(const std::vector<File>& files, const std::string& fau
     char md5[32];
     ASSERT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
     items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
-             std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
+             std::to_string(file.bytes.size()) + "</L><TP>" + std::to_string(file.tp) + "</TP></F>";
   }
   const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList><Product>" + items +
                           "</Product></UpdateList>";

@@ -133,6 +133,18 @@ TEST(FileSystem, PrimitivesReportTheSystemError) {
   EXPECT_TRUE(platform::delete_file(dir.wide("a/g.txt")));
 }
 
+TEST(FileSystem, ARegularFileIsTheFileItselfNeverALinkToOne) {
+  TempDir dir;
+  const std::wstring file = dir.write("f.txt", "x");
+  std::filesystem::create_directory(dir.path() / "folder");
+  EXPECT_TRUE(platform::is_regular_file(file));
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("folder")));
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("missing")));
+  if (!test_support::kTestsMakeSymlinks) return;
+  std::filesystem::create_symlink(dir.path() / "f.txt", dir.path() / "link");
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("link")));
+}
+
 TEST(FileSystem, FileStatTellsVersionsOfAFileApart) {
   TempDir dir;
   const std::wstring file = dir.write("f.bin", "12345");

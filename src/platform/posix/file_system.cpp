@@ -67,6 +67,11 @@ bool is_directory(std::wstring_view path) {
   return ::stat(native_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(std::wstring_view path) {
+  struct stat st {};
+  return ::lstat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool create_directories(std::wstring_view path) {
   std::error_code ec;
   fs::create_directories(native_path(path), ec);

@@ -96,6 +96,13 @@ bool is_directory(std::wstring_view path) {
   return data && is_directory(*data);
 }
 
+bool is_regular_file(std::wstring_view path) {
+  // The attributes are those of the name itself: a link is not followed.
+  const auto data = attributes(path);
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return data && (data->dwFileAttributes & kNotAFile) == 0;
+}
+
 bool create_directories(std::wstring_view path) {
   if (is_directory(path)) return true;
   const fs::path native = native_path(path);
