@@ -45,7 +45,8 @@ std::wstring get_product_version(std::wstring_view path) {
 
 bool is_plain_file_name(std::wstring_view name) {
   const auto breaks_out = [](wchar_t c) { return c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f; };
-  return !name.empty() && name != L"." && name != L".." && std::ranges::none_of(name, breaks_out);
+  return !name.empty() && name != L"." && name != L".." && std::ranges::none_of(name, breaks_out) &&
+         name.find_first_of(kReservedNameCharacters) == name.npos;
 }
 
 bool create_shortcut(std::wstring_view target, const wchar_t* folder, const wchar_t* name, const wchar_t* arguments,
