@@ -59,7 +59,10 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace);
 // Deletes the file once no process uses it any more, without waiting for that: the update
 // copy of the launcher asks for its own file this way just before it ends. On POSIX a running
 // file can be unlinked at once; the deletion is still handed to a detached `rm -f --`, started
-// with an argument vector (never a shell), as Windows hands it to a command processor.
+// with an argument vector (never a shell). Windows hands it to the system's command processor,
+// hidden, with the path always quoted (command_processor.h); a path that cannot be quoted for
+// it is renamed aside instead, under a temporary name of this process that
+// remove_stale_temporaries deletes once the process has ended.
 void delete_file_when_free(std::wstring_view path);
 // Removes, below `dir`, the temporary files that writers of ours (AtomicFile, copy_file) left when
 // they were killed before their rename, never those of a write still under way; the number
