@@ -93,6 +93,10 @@ std::optional<FileStat> file_stat(std::wstring_view path);
 // write bit, as the read-only attribute.
 std::optional<unsigned> file_permissions(std::wstring_view path);
 bool set_file_permissions(std::wstring_view path, unsigned mode);
+// The process's file-mode creation mask (umask) in POSIX form: the permission bits a file
+// created now is not given unless they are set on it afterwards. Read without changing it;
+// 022 (no write for group or others) when it cannot be read. Windows has none: 0.
+unsigned file_creation_mask();
 // Sets the file's last-modified (and last-access) time.
 bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified);
 

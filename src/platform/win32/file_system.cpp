@@ -214,6 +214,8 @@ bool set_file_permissions(std::wstring_view path, unsigned mode) {
   return !ec || fail(ec);
 }
 
+unsigned file_creation_mask() { return 0; }
+
 bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified) {
   const UniqueHandle file = open_for_attributes(path, FILE_WRITE_ATTRIBUTES);
   const FILETIME time = file_time(modified);
