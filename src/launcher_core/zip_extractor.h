@@ -17,9 +17,9 @@
 // made on a system without them) as a file created with them would: less the process's umask,
 // so an archive never grants group or others a write bit the umask withholds. It always keeps
 // read and write for the owner, less every write bit for a read-only entry, and it takes the
-// entry's modification time. An entry that cannot be
-// written (a name too long for the system, ...) is skipped; the others go on. Names of any
-// length the format allows are read whole. Stateless; nothing here logs.
+// entry's modification time. An entry that cannot be written (a name too long for the system,
+// ...) is skipped; the others go on. Names of any length the format allows are read whole.
+// Stateless; nothing here logs.
 #include <cstdint>
 #include <optional>
 #include <string>
