@@ -20,6 +20,8 @@ constexpr std::string_view kMagic = "vexa-digest-cache";
 constexpr int kFormat = 2;
 // The bytes of the shortest entry line: one-digit numbers, an MD5, no SHA-256, a one-byte path.
 constexpr size_t kShortestEntry = 4 * 2 + 33 + 2 + 2 + 2;
+// The longest tick of a file system's clock: FAT's two seconds.
+constexpr std::chrono::seconds kCoarsestFileClockTick{2};
 
 std::int64_t nanoseconds_of(Clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -122,9 +124,18 @@ std::optional<DigestCache> DigestCache::Parse(std::string_view text) {
 }
 
 DigestCache DigestCache::Load(const std::wstring& file) {
-  const std::optional<std::uint64_t> bytes = platform::file_size(file);
-  if (!bytes || *bytes > kMaxFileBytes) return DigestCache(Clock::time_point{});
-  return Parse(read_file(file)).value_or(DigestCache(Clock::time_point{}));
+  const std::optional<platform::FileStat> stat = platform::file_stat(file);
+  if (!stat || stat->size > kMaxFileBytes) return DigestCache(Clock::time_point{});
+  std::optional<DigestCache> cache = Parse(read_file(file));
+  if (!cache) return DigestCache(Clock::time_point{});
+  // A cache is written after the moment it names; one that names a later moment (a clock that
+  // was ahead, a header that is not true) cannot tell which files had settled by then. Its
+  // file's time may lag that moment by a tick of the file system's clock.
+  const std::int64_t written_at = nanoseconds_of(cache->written_at_);  // never before the epoch
+  if (written_at > nanoseconds_of(Clock::now()) ||
+      written_at - std::chrono::nanoseconds(kCoarsestFileClockTick).count() > stat->modified_ns)
+    return DigestCache(Clock::time_point{});
+  return std::move(*cache);
 }
 
 bool DigestCache::Save(const std::wstring& file) const {

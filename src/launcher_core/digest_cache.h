@@ -14,7 +14,10 @@
 // milliseconds), digest_cache_margin where it counts whole seconds (FAT's clock ticks every
 // two). An entry without a SHA-256 never answers for a file that needs one. A file the cache
 // cannot vouch for is read again; the cache can only save reads, never make a changed file
-// current.
+// current. A cache whose written-at time is later than now, or later than its file's own
+// modification time by more than a tick of the coarsest file-system clock (FAT's two seconds),
+// was not written when it says (a clock that was ahead, a header that is not true) and vouches
+// for nothing: it loads as empty.
 //
 // The file: a header naming the cache format, the written-at time and the number of entries,
 // then one entry per path. It is outside input: it is read whole (up to kMaxFileBytes), every

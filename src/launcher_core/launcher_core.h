@@ -197,9 +197,12 @@ class LauncherCoreWrapper {
   // is empty, or its size is 0, negative or above kMaxItemSize. 8 when the text is not XML or has no root
   // element, 9 (with an ERROR line holding the text) on an exception, else 0.
   int FormatUpdateList(const std::string& xml, const std::string& section);
-  // Deletes the files that the TP items name below the root of the executable's drive, and a
-  // folder (not the root) that this leaves empty. Nothing happens when the executable lies in
-  // a drive root or the product type is "2"; nothing the list does not name is touched.
+  // Deletes the stray copies of TP files below the root of the executable's drive, and a
+  // folder (not the root) that this leaves empty. A stray copy is a regular file (never a link)
+  // at the path a TP item names there, with the item's MD5 and, when the item has one, its
+  // SHA-256; anything else at that path stays, and so does its folder. Nothing happens when the
+  // executable lies in a drive root or the product type is "2"; nothing the list does not name
+  // is touched.
   void RemoveStrayThirdPartyFiles();
   // True when the TP directory (configured, existing, not the executable's directory) holds
   // at least one file; an existing TP directory without files is removed. A walk that fails

@@ -13,8 +13,9 @@ bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 }  // namespace
 
 bool is_safe_item_name(std::wstring_view name) {
-  if (name.empty() || is_separator(name.front())) return false;
-  if (name.size() >= 2 && name[1] == L':') return false;
+  // A ":" also stands for every drive prefix.
+  if (name.empty() || is_separator(name.front()) || name.find_first_of(kReservedNameCharacters) != name.npos)
+    return false;
   for (std::wstring_view rest = name;;) {
     const size_t cut = rest.find_first_of(L"\\/");
     const std::wstring_view component = rest.substr(0, cut);

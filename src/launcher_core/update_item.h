@@ -23,9 +23,10 @@ struct UpdateItem {
 };
 
 // True for a name that stays below any directory it is joined to and names a file there: not
-// empty, no leading "\" or "/", no drive prefix (a character followed by a colon), no ".."
-// component between either separator, and a last component that is neither empty (a trailing
-// separator) nor "." (such a name could never be installed, so every run would fail on it).
+// empty, no leading "\" or "/", no character Windows reserves in names (kReservedNameCharacters:
+// so no drive prefix, NTFS stream or device either), no ".." component between either
+// separator, and a last component that is neither empty (a trailing separator) nor "." (such a
+// name could never be installed, so every run would fail on it).
 bool is_safe_item_name(std::wstring_view name);
 
 // The largest size an item may give: far beyond any real file, and small enough that the sizes

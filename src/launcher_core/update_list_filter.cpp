@@ -26,6 +26,15 @@ bool is_empty_directory(const std::wstring& dir) {
   return list_files(dir, entries, false, nullptr, false) && entries.empty();
 }
 
+// Whether `path` holds a real stray copy of the item's file: the file itself (never a link to
+// one) with the item's MD5, and its SHA-256 when the list gives one. Anything else there is
+// someone else's, whatever the list names.
+bool is_stray_copy(const UpdateItem& item, const std::wstring& path) {
+  if (!platform::is_regular_file(path)) return false;
+  const std::optional<FileDigests> digests = item_file_digests(item, path);
+  return digests && is_item_file(item, *digests);
+}
+
 // Removes the first item named `package` (ignoring case); true when there was one.
 bool remove_package(std::vector<UpdateItem>& items, std::wstring_view package) {
   const auto it = std::find_if(items.begin(), items.end(),
@@ -43,7 +52,7 @@ void LauncherCoreWrapper::RemoveStrayThirdPartyFiles() {
   for (const UpdateItem& item : items_) {
     if (item.tp != 1) continue;
     const std::wstring path = item_path(root, item.name);
-    if (!platform::delete_file(path)) continue;
+    if (!is_stray_copy(item, path) || !platform::delete_file(path)) continue;
     const std::wstring parent = get_parent_path(path);
     if (!is_drive_root(parent) && is_empty_directory(parent)) clear_directory(parent, true);
   }

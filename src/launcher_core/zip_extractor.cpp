@@ -95,9 +95,19 @@ std::chrono::system_clock::time_point modified_time(const tm_unz& date) {
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-unsigned permissions_for(const Entry& entry, const fs::path& target) {
-  unsigned mode = entry.made_on_unix() ? entry.unix_mode() & 0777u
+// Where entries go: the destination as named and as it resolves, and the process's umask.
+struct Destination {
+  fs::path root;
+  fs::path real_root;
+  unsigned umask = 0;
+};
+
+unsigned permissions_for(const Entry& entry, const fs::path& target, unsigned umask) {
+  unsigned mode = entry.made_on_unix() ? entry.unix_mode()
                                        : platform::file_permissions(platform::wide_path(target)).value_or(0644);
+  // What a file created with those bits would get: the archive never grants group or others
+  // more than the umask lets them have (a world-writable program would be anyone's to change).
+  mode &= 0777u & ~umask;
   // The owner can always read the file back (its digest decides whether it is fetched again)
   // and replace it, unless the entry itself is marked read-only.
   mode |= 0600u;
@@ -106,7 +116,7 @@ unsigned permissions_for(const Entry& entry, const fs::path& target) {
 }
 
 // Writes the open entry through an AtomicFile; false when it could not be written whole.
-bool write_entry(void* zip, const Entry& entry, const fs::path& target) {
+bool write_entry(void* zip, const Entry& entry, const fs::path& target, unsigned umask) {
   platform::AtomicFile out(target);
   std::vector<char> buffer(64 * 1024);
   bool written = out.is_open();
@@ -115,21 +125,21 @@ bool write_entry(void* zip, const Entry& entry, const fs::path& target) {
     written = out.Write(std::string_view(buffer.data(), static_cast<size_t>(got)));
   // A short or corrupt entry (a CRC mismatch is reported at close) never replaces the file.
   if (!written || got < 0 || unzCloseCurrentFile(zip) != UNZ_OK) return false;
-  return out.SetPermissions(permissions_for(entry, target)) &&
+  return out.SetPermissions(permissions_for(entry, target, umask)) &&
          out.SetModifiedTime(modified_time(entry.info.tmu_date)) && out.Commit(false);
 }
 
-void extract_entry(void* zip, const Entry& entry, const fs::path& destination, const fs::path& real_root) {
+void extract_entry(void* zip, const Entry& entry, const Destination& destination) {
   if (entry.is_symlink()) return;
-  const auto target = target_of(destination, ZipExtractor::RelativeEntryName(entry.name));
+  const auto target = target_of(destination.root, ZipExtractor::RelativeEntryName(entry.name));
   if (!target) return;
   if (entry.is_directory()) {
-    make_directory_inside(*target, real_root);
+    make_directory_inside(*target, destination.real_root);
     return;
   }
-  if (!make_directory_inside(target->parent_path(), real_root)) return;
+  if (!make_directory_inside(target->parent_path(), destination.real_root)) return;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return;
-  if (!write_entry(zip, entry, *target)) unzCloseCurrentFile(zip);
+  if (!write_entry(zip, entry, *target, destination.umask)) unzCloseCurrentFile(zip);
 }
 
 // Calls `visit` with each readable entry of the open archive in order, the archive positioned
@@ -167,12 +177,12 @@ bool extract(const std::wstring& archive, const std::wstring* text, const std::w
   platform::create_directories(destination);
   const Archive zip = open_archive(archive);
   if (!zip) return false;
-  const fs::path root = platform::native_path(destination);
+  Destination to{platform::native_path(destination), {}, platform::file_creation_mask()};
   std::error_code error;
-  const fs::path real_root = fs::canonical(root, error);
+  to.real_root = fs::canonical(to.root, error);
   if (error) return false;
   return for_each_entry(zip.get(), [&](const Entry& entry) {
-    if (text == nullptr || entry.name.find(*text) != std::wstring::npos) extract_entry(zip.get(), entry, root, real_root);
+    if (text == nullptr || entry.name.find(*text) != std::wstring::npos) extract_entry(zip.get(), entry, to);
   });
 }
 

@@ -14,10 +14,12 @@
 // temporary name that follows no link, renamed into place), so a crash never leaves a torn
 // file under its real name and a link at the file's own name is replaced, not written through.
 // A file takes the entry's permission bits (those of a file it replaces when the archive was
-// made on a system without them), always with read and write for the owner, minus every write
-// bit for a read-only entry, and the entry's modification time. An entry that cannot be
-// written (a name too long for the system, ...) is skipped; the others go on. Names of any
-// length the format allows are read whole. Stateless; nothing here logs.
+// made on a system without them) as a file created with them would: less the process's umask,
+// so an archive never grants group or others a write bit the umask withholds. It always keeps
+// read and write for the owner, less every write bit for a read-only entry, and it takes the
+// entry's modification time. An entry that cannot be written (a name too long for the system,
+// ...) is skipped; the others go on. Names of any length the format allows are read whole.
+// Stateless; nothing here logs.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -43,6 +43,9 @@ bool append_to_file(std::wstring_view path, std::string_view bytes);
 
 bool file_exists(std::wstring_view path);  // a file or a directory
 bool is_directory(std::wstring_view path);
+// True for a regular file itself, as the path names it: a link to one (or, on Windows, any
+// other reparse point), a directory or a device is none.
+bool is_regular_file(std::wstring_view path);
 // Creates the directory and its missing parents; true when it exists afterwards.
 bool create_directories(std::wstring_view path);
 // Deletes a file (never a directory); false when it was not there. The running executable's
@@ -56,7 +59,10 @@ bool copy_file(std::wstring_view from, std::wstring_view to, bool replace);
 // Deletes the file once no process uses it any more, without waiting for that: the update
 // copy of the launcher asks for its own file this way just before it ends. On POSIX a running
 // file can be unlinked at once; the deletion is still handed to a detached `rm -f --`, started
-// with an argument vector (never a shell), as Windows hands it to a command processor.
+// with an argument vector (never a shell). Windows hands it to the system's command processor,
+// hidden, with the path always quoted (command_processor.h); a path that cannot be quoted for
+// it is renamed aside instead, under a temporary name of this process that
+// remove_stale_temporaries deletes once the process has ended.
 void delete_file_when_free(std::wstring_view path);
 // Removes, below `dir`, the temporary files that writers of ours (AtomicFile, copy_file) left when
 // they were killed before their rename, never those of a write still under way; the number
@@ -87,6 +93,10 @@ std::optional<FileStat> file_stat(std::wstring_view path);
 // write bit, as the read-only attribute.
 std::optional<unsigned> file_permissions(std::wstring_view path);
 bool set_file_permissions(std::wstring_view path, unsigned mode);
+// The process's file-mode creation mask (umask) in POSIX form: the permission bits a file
+// created now is not given unless they are set on it afterwards. Read without changing it;
+// 022 (no write for group or others) when it cannot be read. Windows has none: 0.
+unsigned file_creation_mask();
 // Sets the file's last-modified (and last-access) time.
 bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified);
 

@@ -18,5 +18,10 @@ std::string get_file_name(std::string_view path);
 // The file name cut before its first ".".
 std::wstring get_file_title(std::wstring_view path);
 
+// The characters Windows reserves in file names: ":" opens an NTFS stream or names a device,
+// the others are wildcards and redirections. Names from outside holding one are refused on
+// every system, so that a name means the same file everywhere.
+inline constexpr std::wstring_view kReservedNameCharacters = L":*?\"<>|";
+
 // `dir` and `name` joined with the system's separator.
 std::wstring join_path(std::wstring_view dir, std::wstring_view name);

@@ -45,7 +45,8 @@ std::wstring get_product_version(std::wstring_view path) {
 
 bool is_plain_file_name(std::wstring_view name) {
   const auto breaks_out = [](wchar_t c) { return c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f; };
-  return !name.empty() && name != L"." && name != L".." && std::ranges::none_of(name, breaks_out);
+  return !name.empty() && name != L"." && name != L".." && std::ranges::none_of(name, breaks_out) &&
+         name.find_first_of(kReservedNameCharacters) == name.npos;
 }
 
 std::wstring shortcut_path(std::wstring_view folder, std::wstring_view name) {

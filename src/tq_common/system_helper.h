@@ -11,7 +11,8 @@ std::wstring get_desktop_dir();
 std::wstring get_common_desktop_dir();
 
 // Whether `name` names a file of its own inside a folder: not empty, not "." or "..", and
-// without a path separator ("/" or "\") or a control character.
+// without a path separator ("/" or "\"), a control character or a character Windows reserves
+// (kReservedNameCharacters: an NTFS stream, a device, a wildcard).
 bool is_plain_file_name(std::wstring_view name);
 
 // The file of the shortcut that shows as `name` in `folder`: the folder, a separator and the

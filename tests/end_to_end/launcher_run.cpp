@@ -60,7 +60,7 @@ LauncherRun::SignedList LauncherRun::PublishRelease(const std::vector<File>& fil
     char md5[32];
     EXPECT_TRUE(xmd5_hex(md5, file.bytes.data(), file.bytes.size()));
     items += "<F><N>" + file.name + "</N><M>" + std::string(md5, 32) + "</M><URL>" + url + "</URL><L>" +
-             std::to_string(file.bytes.size()) + "</L><TP>0</TP></F>";
+             std::to_string(file.bytes.size()) + "</L><TP>" + std::to_string(file.tp) + "</TP></F>";
   }
   const auto tomorrow = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::days(1);
   const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UpdateList version=\"" +

@@ -49,10 +49,11 @@ class LauncherRun : public ::testing::Test {
   struct File {
     std::string name;  // as the list names it, "\\" between folders
     std::string bytes;
+    int tp = 0;        // 1: a file of the TP component
   };
   // The full package a release lists beside its single files; an installation that has files
   // already takes the single files and never fetches it.
-  inline static const File kFullPackage{"product.zip", "not fetched by an existing installation"};
+  inline static const File kFullPackage{"product.zip", "not fetched by an existing installation", 0};
   // Publishes the files (each at "/files/<name>") and a list of them for release `version`, and
   // makes the version service announce that release; `faults` is the service's fault table.
   void Release(const std::vector<File>& files, const std::string& faults = "{}", int version = 1849);

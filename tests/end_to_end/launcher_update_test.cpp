@@ -2,6 +2,7 @@
 // the update replaces the launcher itself.
 #include <json/writer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -147,6 +148,26 @@ TEST_F(LauncherUpdate, ACompletedUpdateRemembersTheInstalledRelease) {
   EXPECT_EQ(RunLauncher(), 0);
   ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
   EXPECT_NE(file_bytes(Install("config/config.ini")).find("release=1850"), std::string::npos);
+}
+
+TEST_F(LauncherUpdate, TheStrayTpCleanUpDeletesOnlyExactCopiesOfTheListsTpFiles) {
+  InstallStub("arcadelounge.exe");
+  dir_.write("inst/bin/a.txt", "old");
+  // TP items name paths below the drive root, "/" here: this test's own folders.
+  std::string below_root = std::filesystem::relative(dir_.path(), "/").string();
+  std::replace(below_root.begin(), below_root.end(), '/', '\\');
+  dir_.write("stray/x.dll", "a TP file");
+  dir_.write("victim/private.txt", "the user's own file");
+  Release({{"bin\\a.txt", "new text"},
+           {below_root + "\\stray\\x.dll", "a TP file", 1},
+           {below_root + "\\victim\\private.txt", "what the list claims is there", 1},
+           kFullPackage});
+
+  EXPECT_EQ(RunLauncher(), 0);
+  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }, kWholeChain));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "stray"));
+  EXPECT_EQ(file_bytes(dir_.path() / "victim/private.txt"), "the user's own file");
+  EXPECT_EQ(file_bytes(Install("bin/a.txt")), "new text");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // in order, and the digest cache that spares the reads of files that have not changed, but
 // never vouches for one that may have.
 #include <stdexcept>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "launcher_core/digest_cache.h"
@@ -46,6 +47,12 @@ class InstalledFilesTest : public EngineTest {
       if (platform::file_stat(probe)->changed_ns > stat->changed_ns) return;
     }
     FAIL() << "the file system's clock never passed the file's change time";
+  }
+
+  // Returns once the system's clock has passed `moment`: a cache that names a moment still to
+  // come vouches for nothing.
+  static void AfterTheClockPasses(Clock::time_point moment) {
+    while (Clock::now() <= moment) std::this_thread::yield();
   }
 
   // A fresh attempt with `product` as the list's "Product" section: the names left to fetch.
@@ -220,6 +227,7 @@ TEST_F(InstalledFilesTest, AFileRewrittenWithinTheSecondOfTheCheckIsReadAgain) {
     DigestCache cache(changed + written_after_change);
     cache.Remember(Path("f.dll"), {*stat, FileDigests{utf8_to_wide(md5_hex("bytes")), ""}});
     ASSERT_TRUE(cache.Save(engine_.digest_cache_));
+    AfterTheClockPasses(cache.written_at());
     engine_.TakeReads();
     EXPECT_EQ(Check(product), current ? Names{} : Names{L"f.dll"}) << written_after_change.count() << " ms";
     EXPECT_EQ(engine_.TakeReadCount(), current ? 0u : 1u) << written_after_change.count() << " ms";
@@ -260,6 +268,11 @@ TEST_F(InstalledFilesTest, ACacheThatCannotServeIsIgnored) {
   const std::string path_length = " " + std::to_string(wide_to_utf8(Path("a.dll")).size()) + " ";
   const std::string header = good.substr(0, good.find('\n') + 1);
   const std::string first_entry = good.substr(header.size(), good.find('\n', header.size()) + 1 - header.size());
+  const size_t written_at = header.find(' ', header.find(' ') + 1) + 1;
+  const std::string written_at_field = " " + header.substr(written_at, header.find(' ', written_at) - written_at) + " ";
+  const auto tomorrow = (Clock::now() + std::chrono::hours(24)).time_since_epoch();
+  const std::string tomorrow_field =
+      " " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(tomorrow).count()) + " ";
   std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", ""},
       {"no cache at all", "not a cache\n"},
@@ -270,6 +283,7 @@ TEST_F(InstalledFilesTest, ACacheThatCannotServeIsIgnored) {
       {"a path length beyond 64 bits", replaced(path_length, " 99999999999999999999999 ")},
       {"an empty path", replaced(path_length + wide_to_utf8(Path("a.dll")), " 0 ")},
       {"a written-at time before the epoch", replaced("cache 2 ", "cache 2 -")},
+      {"a written-at time in the future", replaced(written_at_field, tomorrow_field)},
       {"an MD5 in lower case", replaced(md5_hex("a"), to_lower(md5_hex("a")))},
       {"a NUL in the middle", replaced("cache 2 ", std::string("cache 2\0", 8))},
   };
@@ -400,6 +414,40 @@ TEST(DigestCache, VouchesOnlyForFilesSettledBeforeItWasWritten) {
                        {1, whole_second - 10'000'000'000, whole_second - 3'000'000'000, 9}, false),
             nullptr);
   EXPECT_NE(later.Find(L"fine times, changed well before", own, false), nullptr);
+}
+
+TEST(DigestCache, ACacheWrittenLaterThanNowOrThanItsFileVouchesForNothing) {
+  // A clock that was ahead, or a header that is not true, would make files that changed after
+  // the real writing look settled.
+  set_wait_settings(WaitSettings{});
+  test_support::TempDir dir;
+  const Clock::time_point now = Clock::now();
+  const auto ns = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  };
+  const std::int64_t an_hour_ago = ns(now - std::chrono::hours(1));
+  const platform::FileStat stat{1, an_hour_ago, an_hour_ago + 1, 9};
+  struct Case {
+    const char* what;
+    Clock::time_point written_at;
+    std::optional<Clock::time_point> file_time;  // the cache file's modification time; nullopt: as saved
+    bool vouches;
+  };
+  const std::vector<Case> cases = {
+      {"written a minute ago", now - std::chrono::minutes(1), std::nullopt, true},
+      {"written tomorrow", now + std::chrono::hours(24), std::nullopt, false},
+      {"written after its file", now - std::chrono::minutes(1), now - std::chrono::minutes(2), false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring file = dir.wide(c.what);
+    DigestCache cache(c.written_at);
+    cache.Remember(L"/games/l/a.dll", {stat, {L"0123456789ABCDEF0123456789ABCDEF", ""}});
+    ASSERT_TRUE(cache.Save(file));
+    if (c.file_time) {
+      ASSERT_TRUE(platform::set_file_modified_time(file, *c.file_time));
+    }
+    EXPECT_EQ(DigestCache::Load(file).Find(L"/games/l/a.dll", stat, false) != nullptr, c.vouches) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Narrowing the update list in a temp installation: the package filters, the TP redirection,
 // the files already in place, and the stray TP files at the (seamed) drive root.
+#include <fstream>
+#include <functional>
+
 #include "engine_fixture.h"
+#include "support/system_facts.h"
 #include "tq_common/sha256.h"
 
 namespace {
@@ -173,6 +177,10 @@ class StrayFilesTest : public EngineTest {
   // The test's directory is the drive root; the executable lies in Games/L below it.
   void ParseTp(const std::string& product) { engine_.ParseUpdateList(update_list(std::nullopt, product)); }
   bool AtRoot(const char* name) const { return std::filesystem::exists(dir_.path() / name); }
+  // A TP item whose file holds `bytes`.
+  static std::string TpItem(std::string_view name, std::string_view bytes) {
+    return list_item(name, md5_hex(std::string(bytes).c_str()), "1", "1");
+  }
 };
 
 TEST_F(StrayFilesTest, TpFilesAtTheDriveRootAreDeletedWithTheFolderTheyLeaveEmpty) {
@@ -182,10 +190,10 @@ TEST_F(StrayFilesTest, TpFilesAtTheDriveRootAreDeletedWithTheFolderTheyLeaveEmpt
   dir_.write("keep/y.txt", "not named by the list");
   dir_.write("x.dll", "stray");
   dir_.write("deep/er/z.dll", "stray");
-  dir_.write("core.dll", "no TP item");
-  ParseTp(list_item("cef\\x.dll", "M", "1", "1") + list_item("keep\\x.dll", "M", "1", "1") +
-          list_item("x.dll", "M", "1", "1") + list_item("deep\\er\\z.dll", "M", "1", "1") +
-          list_item("core.dll", "M", "1", "0") + list_item("absent\\a.dll", "M", "1", "1"));
+  dir_.write("core.dll", "stray");
+  ParseTp(TpItem("cef\\x.dll", "stray") + TpItem("keep\\x.dll", "stray") + TpItem("x.dll", "stray") +
+          TpItem("deep\\er\\z.dll", "stray") + list_item("core.dll", md5_hex("stray"), "1", "0") +
+          TpItem("absent\\a.dll", "stray"));
   EXPECT_FALSE(AtRoot("cef"));
   EXPECT_FALSE(AtRoot("keep/x.dll"));
   EXPECT_TRUE(AtRoot("keep/y.txt"));
@@ -194,6 +202,56 @@ TEST_F(StrayFilesTest, TpFilesAtTheDriveRootAreDeletedWithTheFolderTheyLeaveEmpt
   EXPECT_TRUE(AtRoot("deep"));  // only the file's own folder goes
   EXPECT_TRUE(AtRoot("core.dll"));
   EXPECT_TRUE(AtRoot("Games/L"));
+}
+
+TEST_F(StrayFilesTest, OnlyAnExactCopyOfTheItemsFileIsDeletedAndAnythingElseKeepsItsFolder) {
+  Init(false);
+  namespace fs = std::filesystem;
+  using LayOut = std::function<void(const fs::path&)>;
+  const auto file = [](std::string bytes) -> LayOut {
+    return [bytes](const fs::path& at) {
+      fs::create_directories(at.parent_path());
+      std::ofstream(at, std::ios::binary) << bytes;
+    };
+  };
+  const auto link_to = [](fs::path target) -> LayOut {
+    return [target](const fs::path& at) {
+      fs::create_directories(at.parent_path());
+      fs::create_symlink(target, at);
+    };
+  };
+  const fs::path elsewhere = dir_.path() / "elsewhere/x.dll";
+  file("stray")(elsewhere);
+  struct Case {
+    const char* what;
+    std::string folder;  // the item is "<folder>\\x.dll", listed with the MD5 of "stray"
+    std::string sha256;  // the SHA-256 the item lists; empty: none
+    LayOut lay_out;      // what lies at <folder>/x.dll
+    bool deleted;
+  };
+  std::vector<Case> cases = {
+      {"an exact copy", "copy", "", file("stray"), true},
+      {"an exact copy, SHA-256 too", "sha", sha256_hex("stray"), file("stray"), true},
+      {"other content", "other", "", file("the user's own file"), false},
+      {"the MD5 with another SHA-256", "forged", sha256_hex("other"), file("stray"), false},
+      {"a folder", "folder", "", [](const fs::path& at) { fs::create_directories(at / "inside"); }, false},
+  };
+  if (test_support::kTestsMakeSymlinks) {
+    cases.push_back({"a link to an exact copy", "link", "", link_to(elsewhere), false});
+    cases.push_back({"a link to a folder", "dirlink", "", link_to(elsewhere.parent_path()), false});
+  }
+  std::string product;
+  for (const Case& c : cases) {
+    c.lay_out(dir_.path() / c.folder / "x.dll");
+    const std::string item = TpItem(c.folder + "\\x.dll", "stray");
+    product += c.sha256.empty() ? item : with_sha256(item, c.sha256);
+  }
+  ParseTp(product);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir_.path() / c.folder / "x.dll")), !c.deleted) << c.what;
+    EXPECT_EQ(fs::exists(dir_.path() / c.folder), !c.deleted) << c.what << ": its folder";
+  }
+  EXPECT_EQ(dir_.read("elsewhere/x.dll"), "stray");  // a link's target is never touched
 }
 
 TEST_F(StrayFilesTest, NothingIsRemovedForProductTypeTwoOrAnExecutableInTheRoot) {

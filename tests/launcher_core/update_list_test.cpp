@@ -91,6 +91,16 @@ TEST_F(UpdateListTest, ItemsWithAnEmptyValueABadNumberOrAnUnsafeNameAreDropped) 
       {list_item(".", "M", "12"), false},
       {list_item("bin\\.", "M", "12"), false},
       {list_item("bin\\.cfg", "M", "12"), true},
+      // Characters Windows gives a meaning of their own in a name (NTFS streams, devices, wildcards).
+      {list_item("a.dll:stream", "M", "12"), false},
+      {list_item("bin\\a.dll::$DATA", "M", "12"), false},
+      {list_item("COM1:", "M", "12"), false},
+      {list_item("a*.dll", "M", "12"), false},
+      {list_item("a?.dll", "M", "12"), false},
+      {list_item("a\"b.dll", "M", "12"), false},
+      {list_item("a&lt;b.dll", "M", "12"), false},
+      {list_item("a&gt;b.dll", "M", "12"), false},
+      {list_item("a|b.dll", "M", "12"), false},
   };
   for (const Case& c : cases) {
     engine_.items_.clear();

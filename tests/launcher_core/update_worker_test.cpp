@@ -503,4 +503,19 @@ TEST_F(Worker, TwoLiveCopiesAreSeenAndTheCopyIsDeletedWhenFree) {
   EXPECT_TRUE(test_support::eventually([&] { return !Exists("Games/L/__update__.exe"); }));
 }
 
+TEST_F(Worker, TheCopyIsDeletedWhateverItsFolderIsNamed) {
+  // Windows hands the path to a command processor, which gives "&", "^", "!" and "%" meanings of
+  // its own; nothing beside the copy may be touched.
+  for (const char* folder : {"Rock&Roll", "a b & echo c", "Wow!Games!^", "100%", "%PATH% and %TEMP%"}) {
+    engine_test::TestEngine engine;
+    ASSERT_TRUE(engine.InitSettings(Settings(false), dir_.wide(folder)));
+    ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), engine.update_exe_path_, true));
+    dir_.write(std::string(folder) + "/kept.txt", "kept");
+    engine.DeleteUpdateCopy();
+    EXPECT_TRUE(test_support::eventually([&] { return !Exists(std::string(folder) + "/__update__.exe"); }))
+        << folder;
+    EXPECT_TRUE(Exists(std::string(folder) + "/kept.txt")) << folder;
+  }
+}
+
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/scoped_umask.h"
 #include "support/system_facts.h"
 #include "support/temp_dir.h"
 #include "tq_common/string_helper.h"
@@ -140,15 +142,42 @@ TEST(ZipExtractor, NamesOfAnyLengthAreReadWholeAndOnesTooLongForTheSystemAreSkip
   EXPECT_EQ(names_in(dir.path() / "install"), (std::vector<std::string>{"after.txt", "dots.txt"}));
 }
 
-TEST(ZipExtractor, FilesAlwaysLetTheirOwnerReadAndWriteUnlessMarkedReadOnly) {
-  test_support::TempDir dir;
-  write_zip(dir.path() / "p.zip", {{"none.txt", "x", kUnix, 0100000ul << 16, false},
-                                   {"group.txt", "x", kUnix, 0100070ul << 16, false},
-                                   {"readonly.txt", "x", kUnix, (0100444ul << 16) | 0x01, false}});
-  ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/none.txt")), test_support::stored_mode(0600u));
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/group.txt")), test_support::stored_mode(0670u));
-  EXPECT_EQ(platform::file_permissions(dir.wide("install/readonly.txt")), test_support::stored_mode(0444u));
+TEST(ZipExtractor, FilesTakeTheEntrysBitsWithinTheUmaskAlwaysReadAndWriteForTheOwner) {
+  // What a file created with the entry's bits would get: never a write bit for group or others
+  // that the process's umask withholds, whatever the archive says.
+  struct Case {
+    const char* name;
+    unsigned made_by;
+    unsigned long external;
+    unsigned umask;
+    std::optional<unsigned> replaced;  // the bits of the file the entry replaces, if any
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"none.txt", kUnix, 0100000ul << 16, 022, std::nullopt, 0600},
+      {"group.txt", kUnix, 0100070ul << 16, 022, std::nullopt, 0650},
+      {"group granted.txt", kUnix, 0100070ul << 16, 002, std::nullopt, 0670},
+      {"readonly.txt", kUnix, (0100444ul << 16) | 0x01, 022, std::nullopt, 0444},
+      {"world.sh", kUnix, 0100777ul << 16, 022, std::nullopt, 0755},
+      {"world.txt", kUnix, 0100666ul << 16, 022, std::nullopt, 0644},
+      {"world, group granted.txt", kUnix, 0100666ul << 16, 002, std::nullopt, 0664},
+      {"private.sh", kUnix, 0100777ul << 16, 077, std::nullopt, 0700},
+      {"setuid", kUnix, 0104777ul << 16, 022, std::nullopt, 0755},
+      {"windows.txt", 0, 0, 022, std::nullopt, 0644},
+      {"windows over world.txt", 0, 0, 022, 0666, 0644},
+      {"windows over a program", 0, 0, 022, 0755, 0755},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    write_zip(dir.path() / "p.zip", {{c.name, "x", c.made_by, c.external, false}});
+    if (c.replaced) fs::permissions(platform::native_path(dir.write(std::string("install/") + c.name, "old")),
+                                    static_cast<fs::perms>(*c.replaced));
+    const test_support::ScopedUmask umask(c.umask);
+    ASSERT_TRUE(ZipExtractor::ExtractAll(dir.wide("p.zip"), dir.wide("install")));
+    EXPECT_EQ(platform::file_permissions(dir.wide(std::string("install/") + c.name)),
+              test_support::stored_mode(c.mode))
+        << c.name;
+  }
 }
 
 TEST(ZipExtractor, LinksAlreadyInTheDestinationNeverLeadOutsideIt) {

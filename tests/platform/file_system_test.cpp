@@ -11,6 +11,7 @@
 #include "platform/command_line.h"
 #include "platform/process.h"
 #include "support/eventually.h"
+#include "support/scoped_umask.h"
 #include "support/system_facts.h"
 #include "support/temp_dir.h"
 
@@ -131,6 +132,26 @@ TEST(FileSystem, PrimitivesReportTheSystemError) {
   EXPECT_FALSE(platform::delete_file(file));
   EXPECT_EQ(platform::last_error(), test_support::kMissingFileError);
   EXPECT_TRUE(platform::delete_file(dir.wide("a/g.txt")));
+}
+
+TEST(FileSystem, ARegularFileIsTheFileItselfNeverALinkToOne) {
+  TempDir dir;
+  const std::wstring file = dir.write("f.txt", "x");
+  std::filesystem::create_directory(dir.path() / "folder");
+  EXPECT_TRUE(platform::is_regular_file(file));
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("folder")));
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("missing")));
+  if (!test_support::kTestsMakeSymlinks) return;
+  std::filesystem::create_symlink(dir.path() / "f.txt", dir.path() / "link");
+  EXPECT_FALSE(platform::is_regular_file(dir.wide("link")));
+}
+
+TEST(FileSystem, TheCreationMaskIsReadAsSetWithoutChangingIt) {
+  for (const unsigned mask : {022u, 002u, 077u, 0u}) {
+    const test_support::ScopedUmask umask(mask);
+    EXPECT_EQ(platform::file_creation_mask(), test_support::on_windows_else(0u, mask)) << mask;
+    EXPECT_EQ(platform::file_creation_mask(), test_support::on_windows_else(0u, mask)) << mask;
+  }
 }
 
 TEST(FileSystem, FileStatTellsVersionsOfAFileApart) {

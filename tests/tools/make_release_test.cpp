@@ -2,6 +2,7 @@
 // launcher's own parts: the update list by the engine's list reader, the archives by its zip
 // extractor, the URLs through the local update service.
 #include <gtest/gtest.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "launcher_core/zip_extractor.h"
 #include "platform/file_system.h"
 #include "support/child_process.h"
+#include "support/scoped_umask.h"
 #include "support/temp_dir.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/curl/http_helper.h"
@@ -169,6 +171,8 @@ TEST_F(MakeReleaseTest, TheLocalServiceServesEveryListedUrl) {
 }
 
 TEST_F(MakeReleaseTest, PackagesUnpackWithTheEnginesExtractorAsTheirFolders) {
+  // Folders and files made with the usual modes (0755, 0644) unpack with the same.
+  const test_support::ScopedUmask umask(022);
   dir_.write("product/core.dll", std::string(100000, 'c'));
   std::mt19937 random(17);
   std::string noise(3 << 20, '\0');  // stays large when deflated: the archive is written in several runs
@@ -177,7 +181,8 @@ TEST_F(MakeReleaseTest, PackagesUnpackWithTheEnginesExtractorAsTheirFolders) {
   dir_.write("product/bin/数据.dat", "data");
   dir_.write("product/run.sh", "#!/bin/sh\n");
   dir_.write("product/empty.cfg", "");  // an empty file is fine inside an archive
-  fs::permissions(dir_.path() / "product/run.sh", fs::perms::owner_exec, fs::perm_options::add);
+  fs::permissions(dir_.path() / "product/run.sh", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add);
   fs::create_directories(dir_.path() / "product/logs");
   dir_.write("third_party/plugin/tp.dll", "tp");
   dir_.write("release/product.zip", "an old archive");
@@ -208,6 +213,50 @@ TEST_F(MakeReleaseTest, PackagesUnpackWithTheEnginesExtractorAsTheirFolders) {
   // A later run that only lists the folder still takes third_party.zip as a TP item.
   ASSERT_EQ(make_release({"--base-url", "http://127.0.0.1/", Release()}).status, 0);
   EXPECT_EQ(ListedItems()[2].tp, 1);
+}
+
+// The permission bits each entry of the archive carries, by name.
+std::map<std::string, unsigned> entry_modes(const fs::path& archive) {
+  std::map<std::string, unsigned> modes;
+  unzFile zip = unzOpen64(archive.string().c_str());
+  EXPECT_NE(zip, nullptr);
+  for (int rc = zip != nullptr ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; rc == UNZ_OK;
+       rc = unzGoToNextFile(zip)) {
+    unz_file_info64 info{};
+    char name[256]{};
+    EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0), UNZ_OK);
+    modes[name] = static_cast<unsigned>(info.external_fa >> 16) & 07777u;
+  }
+  if (zip != nullptr) unzClose(zip);
+  return modes;
+}
+
+TEST_F(MakeReleaseTest, PackagesCarry0644Or0755WhateverTheFoldersModes) {
+  // A folder made under a lax umask (or copied from a share) must not make the players' files
+  // writable by anyone: entries are 0755 for folders and files their owner may run, else 0644.
+  const std::vector<std::pair<std::string, unsigned>> files = {
+      {"world.txt", 0666}, {"world.sh", 0777}, {"private.txt", 0600}, {"owner_runs", 0744}, {"setuid", 04755}};
+  const std::vector<std::pair<std::string, unsigned>> folders = {{"shared", 0777}, {"private", 0700}};
+  for (const auto& [name, mode] : files) {
+    dir_.write("product/" + name, "x");
+    fs::permissions(dir_.path() / "product" / name, static_cast<fs::perms>(mode));
+  }
+  for (const auto& [name, mode] : folders) {
+    fs::create_directories(dir_.path() / "product" / name);
+    fs::permissions(dir_.path() / "product" / name, static_cast<fs::perms>(mode));
+  }
+  dir_.write("release/other.txt", "other");
+
+  const Outcome run = make_release({"--base-url", "http://127.0.0.1/", "--pack-product", Path("product"), Release()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(entry_modes(dir_.path() / "release/product.zip"),
+            (std::map<std::string, unsigned>{{"world.txt", 0644},
+                                             {"world.sh", 0755},
+                                             {"private.txt", 0644},
+                                             {"owner_runs", 0755},
+                                             {"setuid", 0755},
+                                             {"shared/", 0755},
+                                             {"private/", 0755}}));
 }
 
 TEST_F(MakeReleaseTest, RefusalsNameTheFileAndTheReasonAndChangeNothing) {

@@ -85,7 +85,9 @@ TEST_F(CreateShortcutTest, NullArgumentsTakeTheirDefaultsAndAnOldEntryIsReplaced
 
 TEST_F(CreateShortcutTest, ANameThatLeavesTheFolderOrAPathPastTheLimitWritesNothing) {
   const std::wstring folder = Folder();
-  const std::vector<const wchar_t*> names = {L"", L".", L"..", L"../x", L"a/b", L"a\\b", L"a\nb", L"a\x01" L"b"};
+  const std::vector<const wchar_t*> names = {L"",    L".",     L"..",    L"../x",  L"a/b",   L"a\\b",
+                                             L"a\nb", L"a\x01" L"b", L"a:b", L"a*b",   L"a?b",   L"a\"b",
+                                             L"a<b",  L"a>b",   L"a|b",   L"CON:"};
   for (const wchar_t* name : names) {
     EXPECT_FALSE(create_shortcut(L"/opt/a/l", folder.c_str(), name, nullptr, nullptr, nullptr, 0, 1, nullptr))
         << wide_to_utf8(name);

@@ -15,7 +15,10 @@ namespace fs = std::filesystem;
 ZipEntryInfo info_of(const FolderEntry& entry) {
   std::error_code error;
   ZipEntryInfo info;
-  info.mode = static_cast<unsigned>(fs::status(entry.path, error).permissions() & fs::perms::mask);
+  // The players' files take these bits, so the folder's own modes (a lax umask, a copy from a
+  // share) never reach them: only whether its owner may run a file carries over.
+  const bool runs = (fs::status(entry.path, error).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  info.mode = entry.is_directory || runs ? 0755u : 0644u;
   const fs::file_time_type modified = fs::last_write_time(entry.path, error);
   if (error) fail_io(entry.path, "cannot read its attributes", error.value());
   info.modified = std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(modified));

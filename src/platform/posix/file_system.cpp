@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -65,6 +68,11 @@ bool file_exists(std::wstring_view path) {
 bool is_directory(std::wstring_view path) {
   struct stat st {};
   return ::stat(native_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_regular_file(std::wstring_view path) {
+  struct stat st {};
+  return ::lstat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool create_directories(std::wstring_view path) {
@@ -156,6 +164,22 @@ std::optional<unsigned> file_permissions(std::wstring_view path) {
 
 bool set_file_permissions(std::wstring_view path, unsigned mode) {
   return ::chmod(native_path(path).c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+unsigned file_creation_mask() {
+  // umask() can only be read by setting it, and a file another thread created meanwhile would
+  // get the mask set for the reading; /proc tells it as it stands.
+  std::ifstream status("/proc/self/status");
+  constexpr std::string_view kKey = "Umask:";
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(kKey)) continue;
+    const size_t digits = line.find_first_not_of(" \t", kKey.size());
+    unsigned mask = 0;
+    const char* end = line.data() + line.size();
+    const auto [stop, error] = std::from_chars(line.data() + std::min(digits, line.size()), end, mask, 8);
+    if (error == std::errc() && stop == end && mask <= 0777) return mask;
+  }
+  return 022;
 }
 
 bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified) {

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/command_processor.h"
 #include "platform/win32/file_time.h"
+#include "platform/win32/process_start.h"
 #include "platform/win32/temporary_file_name.h"
 #include "platform/win32/unique_handle.h"
 
@@ -62,6 +63,14 @@ UniqueHandle open_for_attributes(std::wstring_view path, DWORD access) {
 
 std::int64_t ticks(LARGE_INTEGER value) { return value.QuadPart; }
 
+// The system's own command processor, never a program of that name found beside ours first;
+// empty when the system directory cannot be told.
+std::wstring system_command_processor() {
+  wchar_t dir[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(dir, MAX_PATH);
+  return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(dir, length) + L"\\cmd.exe";
+}
+
 }  // namespace
 
 fs::path native_path(std::wstring_view path) { return fs::path(text(path)); }
@@ -94,6 +103,13 @@ bool file_exists(std::wstring_view path) { return attributes(path).has_value(); 
 bool is_directory(std::wstring_view path) {
   const auto data = attributes(path);
   return data && is_directory(*data);
+}
+
+bool is_regular_file(std::wstring_view path) {
+  // The attributes are those of the name itself: a link is not followed.
+  const auto data = attributes(path);
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return data && (data->dwFileAttributes & kNotAFile) == 0;
 }
 
 bool create_directories(std::wstring_view path) {
@@ -136,15 +152,19 @@ size_t remove_stale_temporaries(std::wstring_view dir) {
 }
 
 void delete_file_when_free(std::wstring_view path) {
-  // The command processor outlives us, waits a moment (ping is the one wait every Windows
-  // has) and deletes the file once this process has let it go. It expands "%" even inside
-  // quotes, so a path holding one is left to the next start's clean-up instead. One word per
-  // argument: the command line quotes only the path, and only when it holds a blank, which is
-  // the quoting cmd reads (it knows no backslash escapes).
   const std::wstring file = text(path);
-  if (file.empty() || file.find_first_of(L"%\"") != std::wstring::npos) return;
-  start_process(L"", {L"cmd.exe", L"/D", L"/C", L"ping", L"-n", L"3", L"127.0.0.1", L">NUL", L"&", L"del", L"/F", L"/Q", file},
-                L"");
+  if (const auto line = delete_later_command_line(file)) {
+    // The command processor outlives us and deletes the file once this process has let it go;
+    // it is a console program, so it runs without a window.
+    const std::wstring command_processor = system_command_processor();
+    if (!command_processor.empty()) win32::start_with_command_line(command_processor, *line, L"", CREATE_NO_WINDOW);
+    return;
+  }
+  // A path that cannot go into a command needs no process at all: the file is renamed aside
+  // under a temporary name of this process, which frees its own name at once, and the next
+  // sweep of stale temporaries deletes it once this process has ended, as it does the running
+  // programs move_into_place set aside.
+  MoveFileExW(file.c_str(), win32::temporary_sibling(file).c_str(), 0);
 }
 
 bool rename_file(std::wstring_view from, std::wstring_view to) {
@@ -193,6 +213,8 @@ bool set_file_permissions(std::wstring_view path, unsigned mode) {
   fs::permissions(native_path(path), static_cast<fs::perms>(mode & 07777u), ec);
   return !ec || fail(ec);
 }
+
+unsigned file_creation_mask() { return 0; }
 
 bool set_file_modified_time(std::wstring_view path, std::chrono::system_clock::time_point modified) {
   const UniqueHandle file = open_for_attributes(path, FILE_WRITE_ATTRIBUTES);

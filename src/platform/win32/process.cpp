@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/command_line.h"
+#include "platform/win32/process_start.h"
 #include "platform/win32/unique_handle.h"
 
 namespace platform {
@@ -119,20 +120,25 @@ std::optional<std::wstring> process_command_line(ProcessId pid) {
   return command_line_from_peb(process.get());
 }
 
-std::optional<ProcessId> start_process(const std::wstring& application, const std::vector<std::wstring>& args,
-                                       const std::wstring& working_dir) {
-  // The child splits this line back into `args`; without any, it sees its own name.
-  std::wstring line = join_command_line(args.empty() ? std::vector<std::wstring>{application} : args);
+std::optional<ProcessId> win32::start_with_command_line(const std::wstring& application, std::wstring line,
+                                                        const std::wstring& working_dir, DWORD flags) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr, FALSE,
-                      CREATE_UNICODE_ENVIRONMENT, nullptr, working_dir.empty() ? nullptr : working_dir.c_str(),
+                      CREATE_UNICODE_ENVIRONMENT | flags, nullptr, working_dir.empty() ? nullptr : working_dir.c_str(),
                       &startup, &started))
     return std::nullopt;
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   return started.dwProcessId;
+}
+
+std::optional<ProcessId> start_process(const std::wstring& application, const std::vector<std::wstring>& args,
+                                       const std::wstring& working_dir) {
+  // The child splits this line back into `args`; without any, it sees its own name.
+  return win32::start_with_command_line(
+      application, join_command_line(args.empty() ? std::vector<std::wstring>{application} : args), working_dir, 0);
 }
 
 bool adjust_debug_privilege(bool enable) {
