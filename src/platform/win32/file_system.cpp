@@ -63,12 +63,11 @@ UniqueHandle open_for_attributes(std::wstring_view path, DWORD access) {
 
 std::int64_t ticks(LARGE_INTEGER value) { return value.QuadPart; }
 
-// The system's own command processor, never a program of that name found beside ours first;
-// empty when the system directory cannot be told.
-std::wstring system_command_processor() {
+// The system directory; empty when it cannot be told.
+std::wstring system_directory() {
   wchar_t dir[MAX_PATH];
   const UINT length = GetSystemDirectoryW(dir, MAX_PATH);
-  return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(dir, length) + L"\\cmd.exe";
+  return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(dir, length);
 }
 
 }  // namespace
@@ -155,9 +154,11 @@ void delete_file_when_free(std::wstring_view path) {
   const std::wstring file = text(path);
   if (const auto line = delete_later_command_line(file)) {
     // The command processor outlives us and deletes the file once this process has let it go;
-    // it is a console program, so it runs without a window.
-    const std::wstring command_processor = system_command_processor();
-    if (!command_processor.empty()) win32::start_with_command_line(command_processor, *line, L"", CREATE_NO_WINDOW);
+    // it is a console program, so it runs without a window. The system's own, in the system
+    // directory, which it searches first for the programs its command names: never a program
+    // of such a name found beside ours.
+    const std::wstring system = system_directory();
+    if (!system.empty()) win32::start_with_command_line(system + L"\\cmd.exe", *line, system, CREATE_NO_WINDOW);
     return;
   }
   // A path that cannot go into a command needs no process at all: the file is renamed aside
