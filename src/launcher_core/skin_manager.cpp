@@ -49,9 +49,9 @@ bool same_digest(const std::wstring& actual, const std::string& expected) {
 }
 
 std::string md5_of(const std::string& bytes) {
-  XMD5 md5;
-  md5.Add(bytes.data(), bytes.size());
-  return digest_hex(md5.Finish());
+  char hex[32];
+  xmd5_hex(hex, bytes.data(), bytes.size());
+  return std::string(hex, sizeof hex);
 }
 
 void delete_if_exists(const std::wstring& path) {

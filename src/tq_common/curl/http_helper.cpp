@@ -89,7 +89,8 @@ int http_get_with_header_code(const std::string& url, const std::string& header,
 }
 
 std::string url_escape(const std::string& text) {
-  const EasyHandle curl(new_transfer_handle());
+  // Only escapes: the handle never transfers, so it needs none of a transfer's rules.
+  const EasyHandle curl(curl_easy_init());
   if (!curl) return {};
   const std::unique_ptr<char, CurlFree> escaped(
       curl_easy_escape(curl.get(), text.data(), static_cast<int>(text.size())));
