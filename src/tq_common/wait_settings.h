@@ -11,6 +11,9 @@ struct WaitSettings {
   int client_exit_polls = 10;                          // checks before the update goes on anyway
   std::chrono::milliseconds hardware_query_limit{1000};
   std::chrono::milliseconds report_spacing{100};  // between two queued reports
+  // How long a display that is named but does not answer yet (a session still starting, a busy
+  // server) is tried again before the windows go without one.
+  std::chrono::milliseconds display_wait{5000};
   // How long before a cached digest was written its file must have last changed for the cache
   // to vouch for it (digest_cache.h): on file systems whose times count whole seconds, and on
   // those that keep finer times. Tests that look again at once set both to 0.

@@ -46,13 +46,15 @@ std::string run_program(const std::vector<std::string>& args, const std::vector<
   return out;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& number) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  pid_ = spawn_program({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, &actions);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+  if (!number.empty()) args.insert(args.begin() + 1, ":" + number);
+  pid_ = spawn_program(args, {}, &actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   char c = 0;

@@ -21,7 +21,8 @@ std::string run_program(const std::vector<std::string>& args, const std::vector<
 // server accepts clients, so nothing has to poll for it); stopped at the end.
 class Xvfb {
  public:
-  Xvfb();
+  // On the display number `number` when one is given (it must be free), else on one it picks.
+  explicit Xvfb(const std::string& number = {});
   ~Xvfb() { Stop(); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

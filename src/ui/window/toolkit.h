@@ -25,8 +25,9 @@ class WindowBase;
 
 class Toolkit {
  public:
-  // The toolkit, made on first use with the X11 backend on the display $DISPLAY names; with no
-  // display it falls back to a headless backend in real time (and logs a warning).
+  // The toolkit, made on first use with the X11 backend on the display $DISPLAY names (one that
+  // does not answer yet is tried again for wait_settings().display_wait); with no display it
+  // falls back to a headless backend in real time (and logs a warning).
   static Toolkit& Get();
   // Makes the toolkit use `backend` from now on. Only while no window exists (tests and
   // benchmarks choose the headless backend this way).
