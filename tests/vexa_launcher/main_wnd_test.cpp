@@ -106,7 +106,8 @@ TEST_F(MainWndTest, TheUpdateCopyInstallsThenStartsTheLauncher) {
   }));
   EXPECT_EQ(dir_.read("Games/L/bin/a.txt"), "new bytes");
   Json::Value start;
-  ASSERT_TRUE(Json::Reader().parse(dir_.read("record.jsonl"), start));
+  // The started program records itself once it runs, maybe after the window has ended.
+  ASSERT_TRUE(eventually([&] { return Json::Reader().parse(dir_.read("record.jsonl"), start); }));
   EXPECT_EQ(start["exe"].asString(), "arcadeloungelauncher.exe");
   front_.main_wnd_.reset();
 }
