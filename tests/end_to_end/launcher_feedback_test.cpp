@@ -22,8 +22,8 @@ TEST_F(LauncherWindow, FeedbackOpensTheCustomerServicePageInTheUsersBrowserAndEn
   dir_.write("home/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n");
   // No desktop session of this machine's may take the address instead.
   test_support::ScopedEnv env;
-  for (const char* name : {"BROWSER", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                           "DBUS_SESSION_BUS_ADDRESS"})
+  for (const char* name : {"BROWSER", "DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                           "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG", "DBUS_SESSION_BUS_ADDRESS"})
     env.set(name, std::nullopt);
   Serve(R"({"upgrade": {"status": 500, "body": ""}})");  // the failure dialog, without a core client
 
