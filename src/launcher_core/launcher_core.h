@@ -84,7 +84,8 @@ class LauncherCoreWrapper {
   // Copies the running executable (self_path_) to update_exe_path_, replacing a leftover, and
   // starts the copy with GetUpdateProcessArgs() as its whole command line and our working
   // directory. True when the copy runs; otherwise logs "RenameLaunch FAILED[%d]" at FATAL
-  // with the system's error, deletes the copy and returns false.
+  // with the system's error, deletes the copy and returns false with that error still the
+  // last error.
   virtual bool RenameLaunch();
   // The header block of the version query: ServiceConfig's signed block for product_type_,
   // then the lines "version:<version_>" and "platform:<product_id_>", each ending in CR LF.

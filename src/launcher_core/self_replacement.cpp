@@ -16,8 +16,11 @@ bool LauncherCoreWrapper::RenameLaunch() {
   platform::copy_file(self_path_, update_exe_path_, true);
   process_helper::ProcessInformation info;
   if (process_helper::create_process(update_exe_path_, GetUpdateProcessArgs(), L"", info)) return true;
-  LOG_WRITE_W(log_level::kFatal, L"RenameLaunch FAILED[%d]", platform::last_error());
+  const int error = platform::last_error();
+  LOG_WRITE_W(log_level::kFatal, L"RenameLaunch FAILED[%d]", error);
   platform::delete_file(update_exe_path_);
+  // The front end reports the failed start's error, not that of the clean-up.
+  platform::set_last_error(error);
   return false;
 }
 

@@ -1,6 +1,5 @@
 #include "tq_common/reporter.h"
 
-#include <thread>
 #include <utility>
 
 #include "tq_common/codec_helper.h"
@@ -63,7 +62,7 @@ void Reporter::SendQueued() {
     std::string answer;
     http_helper::http_get(report_request(report_url_, payload), answer,
                           static_cast<int>(wait_settings().request_limit.count()));
-    std::this_thread::sleep_for(wait_settings().report_spacing);
+    pause_for(wait_settings().report_spacing);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The waits the launcher fixes, in one place. Production keeps the defaults; tests shorten them
-// through set_wait_settings so that nothing sleeps for real.
+// through set_wait_settings so that nothing sleeps for real, or let them pass through a function
+// of their own to see how many waits of what length a step makes.
 #include <chrono>
+#include <functional>
 
 struct WaitSettings {
   std::chrono::milliseconds retry_pause{3000};         // before the second attempt of a request
@@ -19,6 +21,9 @@ struct WaitSettings {
   // those that keep finer times. Tests that look again at once set both to 0.
   std::chrono::milliseconds digest_cache_margin{2000};
   std::chrono::milliseconds digest_cache_fine_margin{100};
+  // How pause_for lets a wait pass: empty for a real sleep. A test that sets it must make it
+  // safe for every thread that waits.
+  std::function<void(std::chrono::milliseconds)> sleep;
 };
 
 const WaitSettings& wait_settings();
@@ -26,3 +31,6 @@ const WaitSettings& wait_settings();
 // Test seam: every later wait_settings() returns `settings`. Set it before the threads that
 // read it start.
 void set_wait_settings(const WaitSettings& settings);
+
+// Lets `duration` pass on the calling thread: a sleep, or the settings' `sleep` when set.
+void pause_for(std::chrono::milliseconds duration);

@@ -6,6 +6,9 @@
 
 #include "make_release/list_signer.h"
 #include "platform/process.h"
+#include "support/eventually.h"
+#include "support/scoped_env.h"
+#include "tq_common/process/process_helper.h"
 #include "tq_common/utc_time.h"
 #include "tq_common/xmd5.h"
 
@@ -40,6 +43,24 @@ void LauncherRun::TearDown() {
 
 void LauncherRun::InstallStub(std::string_view name) const { ASSERT_TRUE(install_.AddProgram(CORE_CLIENT_STUB, name)); }
 
+std::uint32_t LauncherRun::StartStub(std::string_view name, const std::wstring& command_line) const {
+  process_helper::ProcessInformation info;
+  {
+    test_support::ScopedEnv env;
+    for (const std::string& entry : install_.Environment()) {
+      const size_t equals = entry.find('=');
+      env.set(entry.substr(0, equals), entry.substr(equals + 1));
+    }
+    env.set("VEXA_STUB_STAY_SECONDS", "60");
+    if (!process_helper::create_process(Install(name).wstring(), command_line, L"", info)) return 0;
+  }
+  const auto recorded = [&] {
+    const std::vector<Json::Value> starts = Starts();
+    return std::ranges::any_of(starts, [&](const Json::Value& start) { return start["pid"].asUInt() == info.process_id; });
+  };
+  return test_support::eventually(recorded) ? info.process_id : 0;
+}
+
 void LauncherRun::Serve(const std::string& json) {
   std::string error;
   std::optional<update_server::ServerConfig> config = update_server::ServerConfig::Parse(json, dir_.path(), error);
@@ -70,12 +91,14 @@ LauncherRun::SignedList LauncherRun::PublishRelease(const std::vector<File>& fil
   return {xml, signature.substr(0, 64) + "\n" + signature.substr(64) + "\n"};
 }
 
-void LauncherRun::Release(const std::vector<File>& files, const std::string& faults, int version) {
+void LauncherRun::Release(const std::vector<File>& files, const std::string& faults, int version,
+                          const std::string& skin) {
   const SignedList list = PublishRelease(files, version);
   const std::string url = Publish("update.xml", list.xml);
   Publish("update.xml.sig", list.signature);
-  Serve(R"({"faults": )" + faults + R"(, "upgrade": {"body": {"retData": {"version": )" + std::to_string(version) +
-        R"(, "metaXml": ")" + url + R"(", "isUpdate": 1, "content": "更新说明"}}}})");
+  Serve(R"({"faults": )" + faults + (skin.empty() ? "" : R"(, "skin": )" + skin) +
+        R"(, "upgrade": {"body": {"retData": {"version": )" + std::to_string(version) + R"(, "metaXml": ")" + url +
+        R"(", "isUpdate": 1, "content": "更新说明"}}}})");
 }
 
 std::vector<std::string> LauncherRun::LogLinesWith(std::string_view text) const {

@@ -39,6 +39,10 @@ class LauncherRun : public ::testing::Test {
   std::filesystem::path Install(std::string_view name = {}) const { return install_.Path(name); }
   // Copies the stand-in core client into the installation under `name`.
   void InstallStub(std::string_view name) const;
+  // Starts the stand-in installed under `name` as the launcher would (the installation's
+  // environment, `command_line` as its whole command line), staying a minute; its id once it
+  // has recorded its start, 0 when it could not start.
+  std::uint32_t StartStub(std::string_view name, const std::wstring& command_line = L"") const;
 
   // The service answers with this configuration (update_server.json's form); its release files
   // lie in "release" of the test's folder.
@@ -55,8 +59,10 @@ class LauncherRun : public ::testing::Test {
   // already takes the single files and never fetches it.
   inline static const File kFullPackage{"product.zip", "not fetched by an existing installation", 0};
   // Publishes the files (each at "/files/<name>") and a list of them for release `version`, and
-  // makes the version service announce that release; `faults` is the service's fault table.
-  void Release(const std::vector<File>& files, const std::string& faults = "{}", int version = 1849);
+  // makes the version service announce that release; `faults` is the service's fault table and
+  // `skin`, when given, the brand's skin packages (update_server.json's "skin").
+  void Release(const std::vector<File>& files, const std::string& faults = "{}", int version = 1849,
+               const std::string& skin = {});
   // Publishes the files, each at "/<folder>/<name>", and returns their list for release
   // `version` of the launcher's channel, as the release builder writes it, with its signature by
   // the key the build pins, wrapped in lines as common tools write it (a build without a key

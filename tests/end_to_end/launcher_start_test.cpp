@@ -7,7 +7,6 @@
 #include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "tq_common/clock.h"
-#include "tq_common/process/process_helper.h"
 #include "vexa_launcher/payload.h"
 
 namespace end_to_end {
@@ -47,17 +46,7 @@ TEST_F(LauncherRun, AnotherLauncherRunningEndsTheStartAtOnce) {
 
 TEST_F(LauncherRun, ARunningCoreClientIsStartedOnceMoreWithoutAnyQuery) {
   InstallStub("arcadelounge.exe");
-  {
-    test_support::ScopedEnv env;
-    for (const std::string& entry : install_.Environment()) {
-      const size_t equals = entry.find('=');
-      env.set(entry.substr(0, equals), entry.substr(equals + 1));
-    }
-    env.set("VEXA_STUB_STAY_SECONDS", "60");
-    process_helper::ProcessInformation info;
-    ASSERT_TRUE(process_helper::create_process(Install("arcadelounge.exe").wstring(), L"--data=ours", L"", info));
-  }
-  ASSERT_TRUE(eventually([&] { return Starts().size() == 1; }));
+  ASSERT_NE(StartStub("arcadelounge.exe", L"--data=ours"), 0u);
 
   EXPECT_EQ(RunLauncher(), 0);
   ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 2; }));

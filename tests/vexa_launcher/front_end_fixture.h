@@ -1,8 +1,11 @@
 #pragma once
 // What the front end's tests share: the engine's temp installation, plain log and local update
 // service, and a CoreWrapper whose executable directory is that installation, with its state in
-// reach.
+// reach; and the stand-in client as the programs the front end starts or meets.
 #include "launcher_core/engine_fixture.h"
+#include "stub_record.h"
+#include "support/scoped_env.h"
+#include "tq_common/process/process_helper.h"
 #include "vexa_launcher/core_wrapper.h"
 
 namespace front_end_test {
@@ -39,6 +42,32 @@ class FrontEndTest : public engine_test::ServiceTest {
   std::wstring ChannelConfig() const { return dir_.wide("Games/L/channelconfig.cfg"); }
 
   TestFrontEnd front_{ExeDir()};
+};
+
+// FrontEndTest with the stand-in client installed under the names of the programs: every start
+// of it is recorded and stays running while the test looks, and the test ends them all.
+class StandInTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    env_.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
+    env_.set("VEXA_STUB_STAY_SECONDS", "60");
+    env_.set("VEXA_STUB_CHILDREN", "0");
+  }
+  void TearDown() override {
+    for (const Json::Value& start : Starts()) process_helper::terminate_process(start["pid"].asUInt());
+    FrontEndTest::TearDown();
+  }
+
+  // Copies the stand-in beside the executable under `name`.
+  void InstallStub(std::wstring_view name) const {
+    ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), ExeDir() + L"/" + std::wstring(name), true));
+  }
+
+  // Every start the stand-in recorded so far.
+  std::vector<Json::Value> Starts() const { return stub_record::read_starts(dir_.path() / "record.jsonl"); }
+
+  test_support::ScopedEnv env_;
 };
 
 }  // namespace front_end_test

@@ -5,11 +5,8 @@
 #include <string>
 
 #include "front_end_fixture.h"
-#include "stub_record.h"
 #include "support/eventually.h"
-#include "support/scoped_env.h"
 #include "tq_common/clock.h"
-#include "tq_common/process/process_helper.h"
 #include "vexa_launcher/launcher_constants.h"
 #include "vexa_launcher/payload.h"
 
@@ -17,28 +14,7 @@ namespace {
 
 using test_support::eventually;
 
-class HandOffTest : public front_end_test::FrontEndTest {
- protected:
-  void SetUp() override {
-    FrontEndTest::SetUp();
-    env_.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
-    env_.set("VEXA_STUB_STAY_SECONDS", "60");  // running while the test looks; ended below
-    env_.set("VEXA_STUB_CHILDREN", "0");
-  }
-  void TearDown() override {
-    for (const Json::Value& start : Starts()) process_helper::terminate_process(start["pid"].asUInt());
-    FrontEndTest::TearDown();
-  }
-
-  void InstallStub(std::wstring_view name) const {
-    ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), ExeDir() + L"/" + std::wstring(name), true));
-  }
-
-  // Every start the stand-in recorded so far.
-  std::vector<Json::Value> Starts() const { return stub_record::read_starts(dir_.path() / "record.jsonl"); }
-
-  test_support::ScopedEnv env_;
-};
+using HandOffTest = front_end_test::StandInTest;
 
 TEST_F(HandOffTest, TheCoreClientGetsTheLaunchPayloadAsItsOnlyArgument) {
   InstallStub(L"arcadelounge.exe");

@@ -76,7 +76,7 @@ Release make_demo_release(const fs::path& work, const Programs& programs, const 
   const fs::path staging = work / "staging";
   write_product(staging / "product", programs);
   write_third_party(staging / "third_party");
-  write_logo_icon(staging / "skin/logo.ico");
+  harness::write_logo_icon(staging / "skin/logo.ico");
   fs::create_directories(made.served);
   fs::copy(staging / "product", made.served / "files", fs::copy_options::recursive);
   pack(staging / "skin", made.served / "skin/skinex.zip");

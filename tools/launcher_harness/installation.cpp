@@ -64,11 +64,22 @@ std::vector<std::string> Installation::Environment() const {
 }
 
 pid_t Installation::Start(const std::vector<std::string>& args, const std::string& display) const {
-  std::vector<std::string> text = {Path("arcadeloungelauncher.exe").string()};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> argv = {Path("arcadeloungelauncher.exe").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(Path("arcadeloungelauncher.exe"), std::move(argv), display);
+}
+
+pid_t Installation::StartUpdateCopy(const std::filesystem::path& launcher, const std::string& payload,
+                                    const std::string& display) const {
+  if (!AddProgram(launcher, "__update__.exe")) return 0;
+  return Spawn(Path("__update__.exe"), {payload}, display);
+}
+
+pid_t Installation::Spawn(const std::filesystem::path& program, std::vector<std::string> argv,
+                          const std::string& display) const {
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
   std::vector<std::string> env_text = Environment();
   if (!display.empty()) env_text.push_back("DISPLAY=" + display);
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -78,7 +89,7 @@ pid_t Installation::Start(const std::vector<std::string>& args, const std::strin
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : 0;
 }
 
 int Installation::WaitForExit(pid_t pid, std::chrono::milliseconds limit) {

@@ -41,6 +41,11 @@ class Installation {
   // `display` is not empty, on that X display (else with none: the headless backend); the
   // child's id, 0 when it could not start.
   pid_t Start(const std::vector<std::string>& args = {}, const std::string& display = {}) const;
+  // Starts `launcher` as the installation's update copy, the way the launcher hands an update
+  // over: copied to __update__.exe and started with the hand-over payload as its whole command
+  // line (the payload is its first argument); the child's id, 0 when it could not start.
+  pid_t StartUpdateCopy(const std::filesystem::path& launcher, const std::string& payload,
+                        const std::string& display = {}) const;
   // The exit code of a started child, or -1 when it did not end within `limit` (it is killed).
   static int WaitForExit(pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(1));
 
@@ -58,6 +63,9 @@ class Installation {
   std::vector<std::string> Environment() const;
 
  private:
+  // Starts `program` with `argv` and the launcher's environment.
+  pid_t Spawn(const std::filesystem::path& program, std::vector<std::string> argv, const std::string& display) const;
+
   std::filesystem::path root_;
 };
 

@@ -7,6 +7,7 @@
 
 // Xlib last: its macros clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace harness {
@@ -91,6 +92,26 @@ std::pair<int, int> capture_window(const std::string& display_name, unsigned lon
   const std::pair<int, int> size = write_png(image, png) ? std::make_pair(image->width, image->height)
                                                          : std::make_pair(0, 0);
   XDestroyImage(image);
+  return size;
+}
+
+std::pair<int, int> window_icon_size(const std::string& display_name, unsigned long window) {
+  const DisplayPtr display = open_display(display_name);
+  if (!display) return {0, 0};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  // Width and height lead the property; the pixels that follow are not needed.
+  const bool read = XGetWindowProperty(display.get(), window, XInternAtom(display.get(), "_NET_WM_ICON", False), 0, 2,
+                                       False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success;
+  std::pair<int, int> size{0, 0};
+  if (read && format == 32 && count == 2) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    size = {static_cast<int>(longs[0]), static_cast<int>(longs[1])};
+  }
+  if (data != nullptr) XFree(data);
   return size;
 }
 

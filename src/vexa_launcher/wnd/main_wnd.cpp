@@ -128,7 +128,7 @@ void MainWnd::StopOrphanCore() {
 
 void MainWnd::WaitForClientExit() {
   for (int poll = 0; poll < wait_settings().client_exit_polls && any_client_runs(); ++poll) {
-    std::this_thread::sleep_for(wait_settings().client_exit_poll);
+    pause_for(wait_settings().client_exit_poll);
   }
 }
 
@@ -194,7 +194,7 @@ void MainWnd::ShowFailedDialog() {
 }
 
 void MainWnd::FinishAndLaunch() {
-  std::this_thread::sleep_for(wait_settings().final_launch_delay);
+  pause_for(wait_settings().final_launch_delay);
   if (LaunchNext()) {
     core_.ReportLaunch();
     Quit();

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace demo {
+namespace harness {
 namespace {
 
 constexpr int kSide = 48;
@@ -46,4 +46,4 @@ void write_logo_icon(const std::filesystem::path& path) {
   }
 }
 
-}  // namespace demo
+}  // namespace harness
