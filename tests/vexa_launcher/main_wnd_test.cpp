@@ -4,32 +4,56 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <functional>
 
 #include "front_end_fixture.h"
 #include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "ui/backend/headless_backend.h"
+#include "ui/window/load_failure.h"
 #include "ui/window/toolkit.h"
+#include "ui/zip_writer.h"
 
 namespace {
 
 using test_support::eventually;
+
+// Posted by a test behind the window's own messages: its turn runs `on_turn`.
+constexpr std::uint32_t kTestTurn = ui::kWmUser + 1;
 
 // The window with the end of the process recorded instead of done.
 class TestMainWnd : public MainWnd {
  public:
   using MainWnd::MainWnd;
   std::atomic<int> ends{0};
+  std::function<void()> on_turn;
 
  protected:
   void EndProcess() override { ++ends; }
+  ui::LResult HandleCustomMessage(std::uint32_t message, ui::WParam wparam, ui::LParam lparam, bool& handled) override {
+    if (message == kTestTurn && on_turn) on_turn();
+    return MainWnd::HandleCustomMessage(message, wparam, lparam, handled);
+  }
+};
+
+// The headless backend, keeping the native window of the failure dialog built last.
+class DialogKeepingBackend : public ui::HeadlessBackend {
+ public:
+  ui::HeadlessWindow* dialog = nullptr;  // valid while that dialog exists
+
+  std::unique_ptr<ui::NativeWindow> CreateNativeWindow(const ui::NativeWindowOptions& options,
+                                                       ui::NativeWindowClient& client) override {
+    std::unique_ptr<ui::NativeWindow> window = HeadlessBackend::CreateNativeWindow(options, client);
+    if (options.class_name == L"update_failed_wnd") dialog = dynamic_cast<ui::HeadlessWindow*>(window.get());
+    return window;
+  }
 };
 
 class MainWndTest : public front_end_test::FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
-    auto backend = std::make_unique<ui::HeadlessBackend>();
+    auto backend = std::make_unique<DialogKeepingBackend>();
     backend_ = backend.get();
     ui::Toolkit::UseBackend(std::move(backend));
     WaitSettings waits = wait_settings();
@@ -46,7 +70,15 @@ class MainWndTest : public front_end_test::FrontEndTest {
     return window;
   }
 
-  ui::HeadlessBackend* backend_ = nullptr;
+  // Runs the loop until the window has ended the process.
+  static bool RunUntilEnded(const TestMainWnd& window) {
+    return eventually([&] {
+      ui::Toolkit::Get().RunFor(std::chrono::milliseconds(10));
+      return window.ends > 0;
+    });
+  }
+
+  DialogKeepingBackend* backend_ = nullptr;
 };
 
 TEST_F(MainWndTest, DpiIsBoundedByTheScreenAndRaisedToAStep) {
@@ -100,16 +132,54 @@ TEST_F(MainWndTest, TheUpdateCopyInstallsThenStartsTheLauncher) {
   front_.main_wnd_ = window;
   window->SetLaunchInfo(kUpdateCopyStart, 3);
   ASSERT_TRUE(window->Create(nullptr, L"Quorra", ui::kStyleMaximizeBox | ui::kStyleThickFrame));
-  EXPECT_TRUE(eventually([&] {
-    ui::Toolkit::Get().RunFor(std::chrono::milliseconds(10));
-    return window->ends == 1;
-  }));
+  EXPECT_TRUE(RunUntilEnded(*window));
+  EXPECT_EQ(window->ends, 1);
   EXPECT_EQ(dir_.read("Games/L/bin/a.txt"), "new bytes");
   Json::Value start;
   // The started program records itself once it runs, maybe after the window has ended.
   ASSERT_TRUE(eventually([&] { return Json::Reader().parse(dir_.read("record.jsonl"), start); }));
   EXPECT_EQ(start["exe"].asString(), "arcadeloungelauncher.exe");
   front_.main_wnd_.reset();
+}
+
+// An update may install or remove the skin package while the window is up: the dialog is built
+// from what is there when it opens.
+TEST_F(MainWndTest, TheDialogIsBuiltFromTheSkinPackageThereWhenItOpens) {
+  const std::filesystem::path package = dir_.path() / "Games/L/res/skinex.zip";
+  std::filesystem::create_directories(package.parent_path());
+  front_.skin_package_path_ = package.wstring();
+  std::vector<std::wstring> load_failures;
+  ui::set_load_failure_handler([&](const std::wstring& file) { load_failures.push_back(file); });
+  struct Case {
+    bool package_at_window;
+    bool package_at_dialog;
+    ui::Size dialog;  // 200 x 120 from the package, 328 x 180 from the linked archive
+  };
+  for (const Case& c : {Case{false, true, {200, 120}}, Case{true, false, {328, 180}}}) {
+    const auto place_package = [&](bool present) {
+      std::filesystem::remove(package);
+      if (!present) return;
+      ui_test::write_zip(package, {{"layout/MainWnd.xml", ui_test::layout_xml("size=\"730,500\"", "<VerticalLayout/>")},
+                                   {"layout/FailedDlg.xml", ui_test::layout_xml("size=\"200,120\"", "<VerticalLayout/>")}});
+    };
+    place_package(c.package_at_window);
+    backend_->dialog = nullptr;
+    const auto window = Open(kLaunchFailed, 0);  // opens on the failure dialog
+    place_package(c.package_at_dialog);
+    ui::Size shown;
+    window->on_turn = [&] {
+      if (backend_->dialog == nullptr) return;
+      shown = backend_->dialog->GetScreenRect().GetSize();
+      backend_->dialog->RequestClose();
+    };
+    window->PostMessage(kTestTurn);  // its turn comes while the dialog runs
+    ASSERT_TRUE(RunUntilEnded(*window));
+    EXPECT_EQ(shown.cx, c.dialog.cx) << "package at the window: " << c.package_at_window;
+    EXPECT_EQ(shown.cy, c.dialog.cy) << "package at the window: " << c.package_at_window;
+    window->DestroyWindow();
+  }
+  ui::set_load_failure_handler({});
+  EXPECT_TRUE(load_failures.empty());
 }
 
 }  // namespace

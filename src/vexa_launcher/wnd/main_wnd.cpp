@@ -179,7 +179,8 @@ ui::LResult MainWnd::HandleCustomMessage(std::uint32_t message, ui::WParam, ui::
 void MainWnd::ShowFailedDialog() {
   if (ByteProgressUI* progress = CurrentProgress()) progress->Stop();
   if (update_type_ == kLaunchPage && launch_frame_ != nullptr) launch_frame_->Stop();
-  failed_dlg_ = std::make_shared<FailedDlg>(SkinPackagePath());
+  // Asked afresh: the update may have installed or removed the package since the window was built.
+  failed_dlg_ = std::make_shared<FailedDlg>(core_.GetSkinPackagePath());
   if (!failed_dlg_->Create(this, L"update_failed_wnd", 0, 0)) {
     Quit();
     return;
