@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 
 #include "front_end_fixture.h"
 #include "support/eventually.h"
@@ -27,6 +28,8 @@ class TestMainWnd : public MainWnd {
   using MainWnd::MainWnd;
   std::atomic<int> ends{0};
   std::function<void()> on_turn;
+
+  ByteProgressUI& UpdateBar() { return *dynamic_cast<ByteProgressUI*>(GetPaintManager().FindControl(L"dl_progress")); }
 
  protected:
   void EndProcess() override { ++ends; }
@@ -180,6 +183,30 @@ TEST_F(MainWndTest, TheDialogIsBuiltFromTheSkinPackageThereWhenItOpens) {
   }
   ui::set_load_failure_handler({});
   EXPECT_TRUE(load_failures.empty());
+}
+
+// The engine holds its byte counts at the largest 64-bit value; the front end's hand-over of
+// the bytes done does too.
+TEST_F(MainWndTest, TheBytesDoneReachTheBarHeldAtTheLimit) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t need;
+    std::int64_t files_done;
+    std::int64_t file_done;
+    int value;
+  };
+  ASSERT_TRUE(front_.InitSettings(Settings(false), ExeDir()));
+  const std::shared_ptr<TestMainWnd> window = Open(kOrdinaryStart, 1);  // no update list: nothing runs
+  front_.main_wnd_ = window;
+  for (const Case& c : {Case{1000, 400, 100, 50}, Case{kMax, kMax - 10, 100, 100}, Case{kMax, kMax, kMax, 100}}) {
+    window->UpdateBar().Start();
+    front_.need_bytes_ = c.need;
+    front_.done_bytes_ = c.files_done;
+    front_.OnUpdateStatus(kUpdateProgress, 0, c.file_done, 0);
+    ui::Toolkit::Get().RunFor(std::chrono::milliseconds(ByteProgressUI::kTickMs));
+    EXPECT_EQ(window->UpdateBar().GetValue(), c.value) << c.files_done << " + " << c.file_done;
+  }
+  front_.main_wnd_.reset();
 }
 
 }  // namespace
