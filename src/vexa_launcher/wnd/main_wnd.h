@@ -12,6 +12,8 @@
 // posts. FinishAndLaunch runs on a detached thread of its own. Quit ends the process at once
 // from whichever of the main and final-launch threads calls it; nothing synchronises with it.
 //
+// The window knows the process it runs in only as its MainWndHost (the front end).
+//
 // Ownership: the front end owns the window; the toolkit owns its controls; the window owns the
 // failure dialog while it exists. The window is never destroyed in an orderly way while the
 // process lives: every end goes through Quit.
@@ -24,9 +26,8 @@
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
 #include "vexa_launcher/wnd/controls/update_progress_ui.h"
 #include "vexa_launcher/wnd/failed_dlg.h"
+#include "vexa_launcher/wnd/main_wnd_host.h"
 #include "vexa_launcher/wnd/skinned_window.h"
-
-class CoreWrapper;
 
 // The messages the window posts to itself (absolute numbers); both parameters are 0.
 inline constexpr std::uint32_t WM_UPDATE_FAILED = 6001;    // show the failure dialog
@@ -35,7 +36,7 @@ inline constexpr std::uint32_t WM_UPDATE_FINISHED = 6004;  // complete the displ
 
 class MainWnd : public SkinnedWindow {
  public:
-  explicit MainWnd(CoreWrapper& core);
+  explicit MainWnd(MainWndHost& host);
   ~MainWnd() override;
 
   // Before the window is created: the front end's launch state (3: a start already failed,
@@ -95,7 +96,7 @@ class MainWnd : public SkinnedWindow {
   // The progress control of the current page, or null.
   ByteProgressUI* CurrentProgress() const;
 
-  CoreWrapper& core_;
+  MainWndHost& host_;
   int max_dpi_ = 0;
   int launch_state_ = 0;
   int update_type_ = 0;
