@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "front_end_fixture.h"
 #include "support/eventually.h"
@@ -30,6 +32,7 @@ class TestMainWnd : public MainWnd {
   std::function<void()> on_turn;
 
   ByteProgressUI& UpdateBar() { return *dynamic_cast<ByteProgressUI*>(GetPaintManager().FindControl(L"dl_progress")); }
+  bool UpdateBarRuns() { return GetPaintManager().HasTimer(&UpdateBar(), UpdateProgressUI::kTimerId); }
 
  protected:
   void EndProcess() override { ++ends; }
@@ -65,12 +68,34 @@ class MainWndTest : public front_end_test::FrontEndTest {
     set_wait_settings(waits);
   }
 
-  // A window created for this launch state and update decision.
-  std::unique_ptr<TestMainWnd> Open(int launch_state, int update_type) {
-    auto window = std::make_unique<TestMainWnd>(front_);
+  // A window of `host` created for this launch state and update decision.
+  static std::shared_ptr<TestMainWnd> OpenFor(front_end_test::TestFrontEnd& host, int launch_state, int update_type) {
+    auto window = std::make_shared<TestMainWnd>(host);
+    host.main_wnd_ = window;
     window->SetLaunchInfo(launch_state, update_type);
     EXPECT_TRUE(window->Create(nullptr, L"Quorra", ui::kStyleMaximizeBox | ui::kStyleThickFrame));
     return window;
+  }
+  std::shared_ptr<TestMainWnd> Open(int launch_state, int update_type) { return OpenFor(front_, launch_state, update_type); }
+
+  // The stand-in program as the launcher beside the executable, recording its start.
+  void StandInLauncher(test_support::ScopedEnv& env) {
+    env.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
+    env.set("VEXA_STUB_STAY_SECONDS", "0");
+    ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), ExeDir() + L"/arcadeloungelauncher.exe", true));
+  }
+  // The record of the started program, which writes it once it runs (maybe after the window ended).
+  Json::Value StartedProgram() const {
+    Json::Value start;
+    EXPECT_TRUE(eventually([&] { return Json::Reader().parse(dir_.read("record.jsonl"), start); }));
+    return start;
+  }
+  // The URL of a published update list naming the published file bin/a.txt with `listed_md5`.
+  std::string ListOfA(std::string_view bytes, const std::string& listed_md5) {
+    const std::string url = Publish("bin/a.txt", bytes);
+    const std::string size = std::to_string(bytes.size());
+    return Publish("update.xml",
+                   engine_test::update_list(engine_test::list_item("bin\\a.txt", listed_md5, size, "0", url), std::nullopt));
   }
 
   // Runs the loop until the window has ended the process.
@@ -121,27 +146,16 @@ TEST_F(MainWndTest, EachDecisionShowsItsPageAtItsSize) {
 
 TEST_F(MainWndTest, TheUpdateCopyInstallsThenStartsTheLauncher) {
   test_support::ScopedEnv env;
-  env.set("VEXA_STUB_RECORD", (dir_.path() / "record.jsonl").string());
-  env.set("VEXA_STUB_STAY_SECONDS", "0");
+  StandInLauncher(env);
   ASSERT_TRUE(front_.InitSettings(Settings(false), ExeDir()));
-  ASSERT_TRUE(platform::copy_file(utf8_to_wide(CORE_CLIENT_STUB), ExeDir() + L"/arcadeloungelauncher.exe", true));
-  const std::string url = Publish("bin/a.txt", "new bytes");
-  front_.xml_url_ = Publish(
-      "update.xml", engine_test::update_list(engine_test::list_item("bin\\a.txt", md5_hex("new bytes"), "9", "0", url),
-                                             std::nullopt));
+  front_.xml_url_ = ListOfA("new bytes", md5_hex("new bytes"));
 
   // The running test is not the launcher's file: it finishes as the update copy does.
-  const auto window = std::make_shared<TestMainWnd>(front_);
-  front_.main_wnd_ = window;
-  window->SetLaunchInfo(kUpdateCopyStart, 3);
-  ASSERT_TRUE(window->Create(nullptr, L"Quorra", ui::kStyleMaximizeBox | ui::kStyleThickFrame));
+  const auto window = Open(kUpdateCopyStart, 3);
   EXPECT_TRUE(RunUntilEnded(*window));
   EXPECT_EQ(window->ends, 1);
   EXPECT_EQ(dir_.read("Games/L/bin/a.txt"), "new bytes");
-  Json::Value start;
-  // The started program records itself once it runs, maybe after the window has ended.
-  ASSERT_TRUE(eventually([&] { return Json::Reader().parse(dir_.read("record.jsonl"), start); }));
-  EXPECT_EQ(start["exe"].asString(), "arcadeloungelauncher.exe");
+  EXPECT_EQ(StartedProgram()["exe"].asString(), "arcadeloungelauncher.exe");
   front_.main_wnd_.reset();
 }
 
@@ -196,8 +210,7 @@ TEST_F(MainWndTest, TheBytesDoneReachTheBarHeldAtTheLimit) {
     int value;
   };
   ASSERT_TRUE(front_.InitSettings(Settings(false), ExeDir()));
-  const std::shared_ptr<TestMainWnd> window = Open(kOrdinaryStart, 1);  // no update list: nothing runs
-  front_.main_wnd_ = window;
+  const auto window = Open(kOrdinaryStart, 1);  // no update list: nothing runs
   for (const Case& c : {Case{1000, 400, 100, 50}, Case{kMax, kMax - 10, 100, 100}, Case{kMax, kMax, kMax, 100}}) {
     window->UpdateBar().Start();
     front_.need_bytes_ = c.need;
@@ -207,6 +220,87 @@ TEST_F(MainWndTest, TheBytesDoneReachTheBarHeldAtTheLimit) {
     EXPECT_EQ(window->UpdateBar().GetValue(), c.value) << c.files_done << " + " << c.file_done;
   }
   front_.main_wnd_.reset();
+}
+
+// The front end with a worker that ends before the window has posted its start message:
+// while `wait_for_end` holds, StartUpdate returns only once the worker has reported its end
+// (and the window has posted that).
+class FastWorkerFrontEnd : public front_end_test::TestFrontEnd {
+ public:
+  using TestFrontEnd::TestFrontEnd;
+  std::atomic<bool> wait_for_end{true};
+
+  bool StartUpdate() override {
+    ended_ = false;
+    return TestFrontEnd::StartUpdate() && (!wait_for_end || eventually([&] { return ended_.load(); }));
+  }
+  void OnUpdateStatus(std::int32_t code, std::int64_t file_total, std::int64_t file_done, std::int64_t speed) override {
+    TestFrontEnd::OnUpdateStatus(code, file_total, file_done, speed);
+    if (code == kUpdateFailed || code == kUpdateFinished) ended_ = true;
+  }
+
+ private:
+  std::atomic<bool> ended_{false};
+};
+
+// The worker's end and the window's start message, in the order a fast worker gives them.
+class MessageOrderTest : public MainWndTest {
+ protected:
+  void SetUp() override {
+    MainWndTest::SetUp();
+    ASSERT_TRUE(fast_.InitSettings(Settings(false), ExeDir()));
+  }
+  void TearDown() override {
+    fast_.ResetUpdate();  // the worker ends before the window goes
+    fast_.main_wnd_.reset();
+    MainWndTest::TearDown();
+  }
+
+  FastWorkerFrontEnd fast_{ExeDir()};
+};
+
+TEST_F(MessageOrderTest, AFinishBeforeItsStartMessageLeavesTheBarCompleteAndLaunches) {
+  test_support::ScopedEnv env;
+  StandInLauncher(env);
+  fast_.xml_url_ = ListOfA("new bytes", md5_hex("new bytes"));
+  const auto window = OpenFor(fast_, kUpdateCopyStart, 1);
+  ASSERT_TRUE(RunUntilEnded(*window));
+  EXPECT_EQ(window->UpdateBar().GetValue(), 100);
+  EXPECT_FALSE(window->UpdateBarRuns());
+  EXPECT_EQ(StartedProgram()["exe"].asString(), "arcadeloungelauncher.exe");
+}
+
+TEST_F(MessageOrderTest, AFailureBeforeItsStartMessageLeavesNothingRunningBehindTheDialog) {
+  fast_.xml_url_ = ListOfA("new bytes", md5_hex("other bytes"));  // the download fails its check
+  const auto window = OpenFor(fast_, kOrdinaryStart, 1);
+  std::optional<bool> bar_runs;
+  window->on_turn = [&] {  // the start message has been taken, the dialog runs
+    if (backend_->dialog == nullptr) return;
+    bar_runs = window->UpdateBarRuns();
+    backend_->dialog->RequestClose();
+  };
+  window->PostMessage(kTestTurn);
+  ASSERT_TRUE(RunUntilEnded(*window));
+  EXPECT_EQ(bar_runs, std::optional(false));
+}
+
+// The dialog's retry is a new attempt: its own start message starts the bar again.
+TEST_F(MessageOrderTest, ARetryAfterAnEarlyFailureStartsTheBarAgain) {
+  fast_.xml_url_ = ListOfA("new bytes", md5_hex("other bytes"));
+  const auto window = OpenFor(fast_, kOrdinaryStart, 1);
+  window->on_turn = [&] {
+    // The retry's worker is held in its download, so its start message comes first.
+    Serve(R"({"faults": {"/bin/a.txt": {"stall_ms": 20000}}})");
+    fast_.xml_url_ = ListOfA("new bytes", md5_hex("new bytes"));
+    fast_.wait_for_end = false;
+    backend_->dialog->Click({168 + 136 / 2, 114 + 42 / 2});  // "retry_btn" of the linked layout
+  };
+  window->PostMessage(kTestTurn);
+  EXPECT_TRUE(eventually([&] {
+    ui::Toolkit::Get().RunFor(std::chrono::milliseconds(10));
+    return window->UpdateBarRuns();
+  }));
+  EXPECT_EQ(window->ends, 0);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ void MainWnd::BeginUpdate() {
   }
   StopOrphanCore();
   WaitForClientExit();
+  attempt_ended_ = false;  // a new attempt: its own start message is still to come
   if (!host_.StartUpdate()) {
     host_.ReportUpdateError();
     // A refused list may be an attacker's replay: the installation as it is stays usable.
@@ -161,20 +162,32 @@ ui::LResult MainWnd::HandleCustomMessage(std::uint32_t message, ui::WParam, ui::
     case ui::kWmDpiChanged:
       handled = true;  // the window keeps its DPI and size for its whole life
       break;
+    default:
+      OnUpdateMessage(message);
+      break;
+  }
+  return 0;
+}
+
+void MainWnd::OnUpdateMessage(std::uint32_t message) {
+  ByteProgressUI* progress = CurrentProgress();
+  switch (message) {
     case WM_UPDATE_STARTED:
-      if (ByteProgressUI* progress = CurrentProgress()) progress->Start();
+      // A fast worker's end may have come first; the late start of that attempt starts nothing.
+      if (progress != nullptr && !attempt_ended_) progress->Start();
       break;
     case WM_UPDATE_FINISHED:
-      if (ByteProgressUI* progress = CurrentProgress()) progress->Complete();
+      attempt_ended_ = true;
+      if (progress != nullptr) progress->Complete();
       std::thread([this] { FinishAndLaunch(); }).detach();
       break;
     case WM_UPDATE_FAILED:
+      attempt_ended_ = true;
       ShowFailedDialog();
       break;
     default:
       break;
   }
-  return 0;
 }
 
 void MainWnd::ShowFailedDialog() {

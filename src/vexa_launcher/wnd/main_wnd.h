@@ -12,6 +12,12 @@
 // posts. FinishAndLaunch runs on a detached thread of its own. Quit ends the process at once
 // from whichever of the main and final-launch threads calls it; nothing synchronises with it.
 //
+// Message order: BeginUpdate posts WM_UPDATE_STARTED after the worker has started, so a fast
+// worker's WM_UPDATE_FINISHED or WM_UPDATE_FAILED may come first. The window notes on its own
+// thread that the attempt has ended, and that attempt's late WM_UPDATE_STARTED starts nothing:
+// the bar stays complete, and nothing runs behind the failure dialog. Each BeginUpdate (the
+// dialog's retry too) is a new attempt.
+//
 // The window knows the process it runs in only as its MainWndHost (the front end).
 //
 // Ownership: the front end owns the window; the toolkit owns its controls; the window owns the
@@ -92,6 +98,8 @@ class MainWnd : public SkinnedWindow {
   virtual void EndProcess();
 
  private:
+  // WM_UPDATE_STARTED, WM_UPDATE_FINISHED and WM_UPDATE_FAILED; other messages do nothing.
+  void OnUpdateMessage(std::uint32_t message);
   void ShowFailedDialog();
   // The progress control of the current page, or null.
   ByteProgressUI* CurrentProgress() const;
@@ -106,4 +114,6 @@ class MainWnd : public SkinnedWindow {
   ui::TabLayout* main_tab_ = nullptr;
   ui::RichEdit* content_ = nullptr;
   std::shared_ptr<FailedDlg> failed_dlg_;
+  // The current attempt's worker has ended (its end message was taken). Window thread only.
+  bool attempt_ended_ = false;
 };
