@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "launcher_core/update_item.h"
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
 #include "tq_common/deployment_settings.h"
@@ -89,7 +90,8 @@ bool CoreWrapper::KillStaleClient() {
 
 void CoreWrapper::OnUpdateStatus(std::int32_t code, std::int64_t, std::int64_t file_done, std::int64_t) {
   status_ = code;
-  if (main_wnd_ != nullptr) main_wnd_->OnUpdateProgress(code, need_bytes_, done_bytes_ + file_done);
+  // Held at the limit as the engine holds its own counts: a wrapped sum would move the bar back.
+  if (main_wnd_ != nullptr) main_wnd_->OnUpdateProgress(code, need_bytes_, add_sizes(done_bytes_, file_done));
 }
 
 std::wstring CoreWrapper::GetSkinPackagePath() const {

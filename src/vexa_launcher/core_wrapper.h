@@ -14,6 +14,9 @@
 // hand-over payload of the update copy (launch state 2). A payload that does not decode, is no
 // JSON object, or holds a member of another type than expected is an ordinary start (0).
 //
+// The front end is the update window's host (MainWndHost): the window reaches it only through
+// that interface, and the front end owns the window.
+//
 // Threads: everything runs on the main thread, except OnUpdateStatus (the update worker's
 // thread) and LaunchMainExe, LaunchSelf and ReportLaunch, which the window's final-launch
 // thread also calls; they share no state beyond what the engine and the reporter guard.
@@ -25,17 +28,12 @@
 
 #include "launcher_core/launcher_core.h"
 #include "tq_common/path_helper.h"
+#include "vexa_launcher/launch_state.h"
+#include "vexa_launcher/wnd/main_wnd_host.h"
 
 class MainWnd;
 
-// How this process was started, and whether a start it made failed.
-enum LaunchState : std::int32_t {
-  kOrdinaryStart = 0,
-  kUpdateCopyStart = 2,  // started with the hand-over payload by the update's first process
-  kLaunchFailed = 3,     // starting the core client or the update copy failed (scene 1002 reported)
-};
-
-class CoreWrapper : public LauncherCoreWrapper {
+class CoreWrapper : public LauncherCoreWrapper, public MainWndHost {
  public:
   explicit CoreWrapper(std::wstring exe_dir = get_module_dir());
   ~CoreWrapper() override;
@@ -52,7 +50,7 @@ class CoreWrapper : public LauncherCoreWrapper {
   // (base channel, today's flag, build number) as its only argument. Without `force`, a
   // running core client counts as started and nothing new starts. False (with a DEBUG line,
   // the system's error kept) when the start fails.
-  virtual bool LaunchMainExe(bool force);
+  bool LaunchMainExe(bool force) override;
 
   // The engine's settings, the reporter, the command line, the res folder, the skin package's
   // path and the URL scheme. Always true.
@@ -75,8 +73,8 @@ class CoreWrapper : public LauncherCoreWrapper {
   void SyncBrand();
 
   void ReportError(int scene, int code);
-  void ReportUpdateError();
-  void ReportLaunch();
+  void ReportUpdateError() override;
+  void ReportLaunch() override;
   // Gives the window res/logo.ico beside the executable as its icon, when that file exists.
   void SetWindowIcon();
 
@@ -91,10 +89,16 @@ class CoreWrapper : public LauncherCoreWrapper {
   std::wstring GetTrayName() const;
   // Starts the launcher executable beside this one (the fixed launcher name, not the running
   // file's) without arguments. False (with a DEBUG line) when the start fails.
-  bool LaunchSelf();
+  bool LaunchSelf() override;
   // The skin package (res/skinex.zip) when it is enabled and exists, else empty: the windows
   // then take their layouts from the linked archive.
-  std::wstring GetSkinPackagePath() const;
+  std::wstring GetSkinPackagePath() const override;
+
+  // The engine's operations the window needs, unchanged.
+  std::string GetUpdateContent() const override { return LauncherCoreWrapper::GetUpdateContent(); }
+  bool StartUpdate() override { return LauncherCoreWrapper::StartUpdate(); }
+  bool IsListRefused() const override { return LauncherCoreWrapper::IsListRefused(); }
+  void DeleteUpdateCopy() const override { LauncherCoreWrapper::DeleteUpdateCopy(); }
 
  protected:
   // ParseCmd over an already split command line.

@@ -16,9 +16,12 @@ class TestFrontEnd : public CoreWrapper {
   using CoreWrapper::InitSettings;
   using CoreWrapper::ParseCmd;
 
+  using CoreWrapper::done_bytes_;
   using CoreWrapper::is_gray_update_;
   using CoreWrapper::launch_state_;
   using CoreWrapper::main_wnd_;
+  using CoreWrapper::need_bytes_;
+  using CoreWrapper::skin_package_path_;
   using CoreWrapper::update_content_;
   using CoreWrapper::update_type_;
   using CoreWrapper::xml_url_;

@@ -10,20 +10,15 @@ std::wstring FailedDlg::GetWindowClassName() const { return L"update_failed_wnd"
 
 std::wstring FailedDlg::GetSkinFile() { return L"layout/FailedDlg.xml"; }
 
-void FailedDlg::InitWindow() {
-  ui::PaintManager& manager = GetPaintManager();
-  cancel_btn_ = dynamic_cast<ui::Button*>(manager.FindControl(L"cancel_btn"));
-  retry_btn_ = dynamic_cast<ui::Button*>(manager.FindControl(L"retry_btn"));
-  feedback_btn_ = dynamic_cast<ui::Button*>(manager.FindControl(L"feedback_btn"));
-}
-
+// By name, not by the controls found first: a skin may hold several controls of one name.
 void FailedDlg::OnClick(const ui::Notification& notification) {
   if (notification.sender == nullptr) return;
-  if (notification.sender == cancel_btn_) {
+  const std::wstring& name = notification.sender->GetName();
+  if (name == L"cancel_btn") {
     Close(kCancel);
-  } else if (notification.sender == retry_btn_) {
+  } else if (name == L"retry_btn") {
     Close(kRetry);
-  } else if (notification.sender == feedback_btn_) {
+  } else if (name == L"feedback_btn") {
     platform::shell_open(feedback_url_);
     Close(kFeedback);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // FailedDlg, the update-failed dialog: a small modal window with three buttons whose choice is
-// its modal result. The update window acts on it.
+// its modal result. The update window acts on it. A click acts by the clicked control's name,
+// so every control of one of these names is that button:
 //
 //   "cancel_btn"    closes with kCancel (0)
 //   "retry_btn"     closes with kRetry (1)
@@ -12,7 +13,6 @@
 // layout that cannot be built ends the process through the toolkit's load-failure message.
 #include <string>
 
-#include "ui/controls/button.h"
 #include "vexa_launcher/wnd/skinned_window.h"
 
 class FailedDlg : public SkinnedWindow {
@@ -27,12 +27,8 @@ class FailedDlg : public SkinnedWindow {
  protected:
   std::wstring GetWindowClassName() const override;
   std::wstring GetSkinFile() override;
-  void InitWindow() override;
   void OnClick(const ui::Notification& notification) override;
 
  private:
-  ui::Button* cancel_btn_ = nullptr;
-  ui::Button* retry_btn_ = nullptr;
-  ui::Button* feedback_btn_ = nullptr;
   std::string feedback_url_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <thread>
 
+#include "launcher_core/launcher_core.h"
 #include "platform/process.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/log/file_logger.h"
@@ -12,7 +13,7 @@
 #include "tq_common/string_helper.h"
 #include "tq_common/wait_settings.h"
 #include "ui/window/toolkit.h"
-#include "vexa_launcher/core_wrapper.h"
+#include "vexa_launcher/launch_state.h"
 #include "vexa_launcher/launcher_constants.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool any_client_runs() {
 
 }  // namespace
 
-MainWnd::MainWnd(CoreWrapper& core) : SkinnedWindow(core.GetSkinPackagePath()), core_(core) {}
+MainWnd::MainWnd(MainWndHost& host) : SkinnedWindow(host.GetSkinPackagePath()), host_(host) {}
 
 MainWnd::~MainWnd() {
   if (launch_frame_ != nullptr) launch_frame_->Halt();
@@ -98,7 +99,7 @@ void MainWnd::BeginUpdate() {
   if (update_type_ == kUpdatePage) {
     ResizeAndCenter(730, 500);
     if (main_tab_ != nullptr) main_tab_->SelectItem(0);
-    if (content_ != nullptr) content_->SetText(utf8_to_wide(core_.GetUpdateContent()));
+    if (content_ != nullptr) content_->SetText(utf8_to_wide(host_.GetUpdateContent()));
   } else if (update_type_ == kLaunchPage) {
     if (main_tab_ != nullptr) main_tab_->SelectItem(1);
     ResizeAndCenter(180, 180);
@@ -109,10 +110,11 @@ void MainWnd::BeginUpdate() {
   }
   StopOrphanCore();
   WaitForClientExit();
-  if (!core_.StartUpdate()) {
-    core_.ReportUpdateError();
+  attempt_ended_ = false;  // a new attempt: its own start message is still to come
+  if (!host_.StartUpdate()) {
+    host_.ReportUpdateError();
     // A refused list may be an attacker's replay: the installation as it is stays usable.
-    if (core_.IsListRefused()) LaunchNext();
+    if (host_.IsListRefused()) LaunchNext();
     Quit();
     return;
   }
@@ -142,7 +144,7 @@ void MainWnd::OnUpdateProgress(std::int32_t status, std::int64_t total, std::int
   if (status == -1) return;
   if (ByteProgressUI* progress = CurrentProgress()) progress->SetBytes(total, done);
   if (status == kUpdateFailed) {
-    core_.ReportUpdateError();
+    host_.ReportUpdateError();
     PostMessage(WM_UPDATE_FAILED);
   } else if (status == kUpdateFinished) {
     PostMessage(WM_UPDATE_FINISHED);
@@ -160,26 +162,39 @@ ui::LResult MainWnd::HandleCustomMessage(std::uint32_t message, ui::WParam, ui::
     case ui::kWmDpiChanged:
       handled = true;  // the window keeps its DPI and size for its whole life
       break;
-    case WM_UPDATE_STARTED:
-      if (ByteProgressUI* progress = CurrentProgress()) progress->Start();
-      break;
-    case WM_UPDATE_FINISHED:
-      if (ByteProgressUI* progress = CurrentProgress()) progress->Complete();
-      std::thread([this] { FinishAndLaunch(); }).detach();
-      break;
-    case WM_UPDATE_FAILED:
-      ShowFailedDialog();
-      break;
     default:
+      OnUpdateMessage(message);
       break;
   }
   return 0;
 }
 
+void MainWnd::OnUpdateMessage(std::uint32_t message) {
+  ByteProgressUI* progress = CurrentProgress();
+  switch (message) {
+    case WM_UPDATE_STARTED:
+      // A fast worker's end may have come first; the late start of that attempt starts nothing.
+      if (progress != nullptr && !attempt_ended_) progress->Start();
+      break;
+    case WM_UPDATE_FINISHED:
+      attempt_ended_ = true;
+      if (progress != nullptr) progress->Complete();
+      std::thread([this] { FinishAndLaunch(); }).detach();
+      break;
+    case WM_UPDATE_FAILED:
+      attempt_ended_ = true;
+      ShowFailedDialog();
+      break;
+    default:
+      break;
+  }
+}
+
 void MainWnd::ShowFailedDialog() {
   if (ByteProgressUI* progress = CurrentProgress()) progress->Stop();
   if (update_type_ == kLaunchPage && launch_frame_ != nullptr) launch_frame_->Stop();
-  failed_dlg_ = std::make_shared<FailedDlg>(SkinPackagePath());
+  // Asked afresh: the update may have installed or removed the package since the window was built.
+  failed_dlg_ = std::make_shared<FailedDlg>(host_.GetSkinPackagePath());
   if (!failed_dlg_->Create(this, L"update_failed_wnd", 0, 0)) {
     Quit();
     return;
@@ -196,7 +211,7 @@ void MainWnd::ShowFailedDialog() {
 void MainWnd::FinishAndLaunch() {
   pause_for(wait_settings().final_launch_delay);
   if (LaunchNext()) {
-    core_.ReportLaunch();
+    host_.ReportLaunch();
     Quit();
   } else {
     PostMessage(WM_UPDATE_FAILED);
@@ -205,16 +220,16 @@ void MainWnd::FinishAndLaunch() {
 
 bool MainWnd::LaunchNext() {
   const bool is_launcher = equals_ignoring_case(get_file_name(get_module_path()), launcher::kLauncherExe);
-  return is_launcher ? core_.LaunchMainExe(false) : core_.LaunchSelf();
+  return is_launcher ? host_.LaunchMainExe(false) : host_.LaunchSelf();
 }
 
 void MainWnd::RetryLaunch() {
-  if (core_.LaunchMainExe(false)) Quit();
+  if (host_.LaunchMainExe(false)) Quit();
 }
 
 void MainWnd::Quit() {
   if (failed_dlg_ != nullptr && failed_dlg_->IsWindow()) failed_dlg_->Close(FailedDlg::kRetry);
-  core_.DeleteUpdateCopy();
+  host_.DeleteUpdateCopy();
   EndProcess();
 }
 

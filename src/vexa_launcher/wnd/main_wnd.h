@@ -12,6 +12,14 @@
 // posts. FinishAndLaunch runs on a detached thread of its own. Quit ends the process at once
 // from whichever of the main and final-launch threads calls it; nothing synchronises with it.
 //
+// Message order: BeginUpdate posts WM_UPDATE_STARTED after the worker has started, so a fast
+// worker's WM_UPDATE_FINISHED or WM_UPDATE_FAILED may come first. The window notes on its own
+// thread that the attempt has ended, and that attempt's late WM_UPDATE_STARTED starts nothing:
+// the bar stays complete, and nothing runs behind the failure dialog. Each BeginUpdate (the
+// dialog's retry too) is a new attempt.
+//
+// The window knows the process it runs in only as its MainWndHost (the front end).
+//
 // Ownership: the front end owns the window; the toolkit owns its controls; the window owns the
 // failure dialog while it exists. The window is never destroyed in an orderly way while the
 // process lives: every end goes through Quit.
@@ -24,9 +32,8 @@
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
 #include "vexa_launcher/wnd/controls/update_progress_ui.h"
 #include "vexa_launcher/wnd/failed_dlg.h"
+#include "vexa_launcher/wnd/main_wnd_host.h"
 #include "vexa_launcher/wnd/skinned_window.h"
-
-class CoreWrapper;
 
 // The messages the window posts to itself (absolute numbers); both parameters are 0.
 inline constexpr std::uint32_t WM_UPDATE_FAILED = 6001;    // show the failure dialog
@@ -35,7 +42,7 @@ inline constexpr std::uint32_t WM_UPDATE_FINISHED = 6004;  // complete the displ
 
 class MainWnd : public SkinnedWindow {
  public:
-  explicit MainWnd(CoreWrapper& core);
+  explicit MainWnd(MainWndHost& host);
   ~MainWnd() override;
 
   // Before the window is created: the front end's launch state (3: a start already failed,
@@ -91,11 +98,13 @@ class MainWnd : public SkinnedWindow {
   virtual void EndProcess();
 
  private:
+  // WM_UPDATE_STARTED, WM_UPDATE_FINISHED and WM_UPDATE_FAILED; other messages do nothing.
+  void OnUpdateMessage(std::uint32_t message);
   void ShowFailedDialog();
   // The progress control of the current page, or null.
   ByteProgressUI* CurrentProgress() const;
 
-  CoreWrapper& core_;
+  MainWndHost& host_;
   int max_dpi_ = 0;
   int launch_state_ = 0;
   int update_type_ = 0;
@@ -105,4 +114,6 @@ class MainWnd : public SkinnedWindow {
   ui::TabLayout* main_tab_ = nullptr;
   ui::RichEdit* content_ = nullptr;
   std::shared_ptr<FailedDlg> failed_dlg_;
+  // The current attempt's worker has ended (its end message was taken). Window thread only.
+  bool attempt_ended_ = false;
 };

@@ -12,8 +12,8 @@
 
 class SkinnedWindow : public ui::WindowBase {
  public:
-  // `skin_package_path` is CoreWrapper::GetSkinPackagePath(): the package's full path, or
-  // empty for the linked archive.
+  // `skin_package_path` is CoreWrapper::GetSkinPackagePath() as the window is built: the
+  // package's full path, or empty for the linked archive.
   explicit SkinnedWindow(std::wstring skin_package_path);
 
  protected:
@@ -22,8 +22,6 @@ class SkinnedWindow : public ui::WindowBase {
   std::wstring GetSkinFolder() override;
   std::wstring GetZIPFileName() const override;
   std::unique_ptr<ui::Control> CreateControl(std::wstring_view class_name) override;
-
-  const std::wstring& SkinPackagePath() const { return skin_package_path_; }
 
  private:
   std::wstring skin_package_path_;
