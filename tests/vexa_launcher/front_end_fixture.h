@@ -4,6 +4,8 @@
 // reach; and the stand-in client as the programs the front end starts or meets.
 #include "launcher_core/engine_fixture.h"
 #include "stub_record.h"
+#include "support/eventually.h"
+#include "support/running.h"
 #include "support/scoped_env.h"
 #include "tq_common/process/process_helper.h"
 #include "vexa_launcher/core_wrapper.h"
@@ -57,8 +59,14 @@ class StandInTest : public FrontEndTest {
     env_.set("VEXA_STUB_STAY_SECONDS", "60");
     env_.set("VEXA_STUB_CHILDREN", "0");
   }
+  // The stand-ins are gone before the next test looks for running clients: a killed one still
+  // listed would count as the client running.
   void TearDown() override {
-    for (const Json::Value& start : Starts()) process_helper::terminate_process(start["pid"].asUInt());
+    for (const Json::Value& start : Starts()) {
+      const platform::ProcessId pid = start["pid"].asUInt();
+      process_helper::terminate_process(pid);
+      EXPECT_TRUE(test_support::eventually([&] { return !test_support::is_running(pid); })) << pid;
+    }
     FrontEndTest::TearDown();
   }
 
