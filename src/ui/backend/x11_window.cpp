@@ -29,7 +29,7 @@ int bits_per_pixel(Display* display, int depth) {
 }  // namespace
 
 X11Window::X11Window(X11Connection& connection, const NativeWindowOptions& options, NativeWindowClient& client)
-    : connection_(connection), display_(connection.Get()), client_(client), size_(options.size) {
+    : connection_(connection), display_(connection.Get()), client_(client), top_level_(options.owner == nullptr), size_(options.size) {
   ChooseVisual(options.transparent);
   colormap_ = XCreateColormap(display_, DefaultRootWindow(display_), visual_, AllocNone);
   XSetWindowAttributes attributes{};
@@ -61,6 +61,12 @@ void X11Window::ChooseVisual(bool transparent) {
 
 X11Window::~X11Window() {
   connection_.Remove(*this);
+  // Freeing the window's server side on a lost connection would call Xlib, cairo's surface
+  // included, on the dead display; the process ends at once after a loss anyway.
+  if (connection_.Lost()) {
+    static_cast<void>(surface_.release());
+    return;
+  }
   surface_.reset();
   XFreeGC(display_, gc_);
   XDestroyWindow(display_, xid_);
@@ -85,12 +91,19 @@ void X11Window::SetProperties(const NativeWindowOptions& options) {
   if (const auto* owner = dynamic_cast<const X11Window*>(options.owner)) XSetTransientForHint(display_, xid_, owner->xid_);
 }
 
-void X11Window::Move(Point top_left) { XMoveWindow(display_, xid_, top_left.x, top_left.y); }
+void X11Window::Move(Point top_left) {
+  if (connection_.Lost()) return;
+  XMoveWindow(display_, xid_, top_left.x, top_left.y);
+}
 
-void X11Window::Minimize() { XIconifyWindow(display_, xid_, DefaultScreen(display_)); }
+void X11Window::Minimize() {
+  if (connection_.Lost()) return;
+  XIconifyWindow(display_, xid_, DefaultScreen(display_));
+}
 
 void X11Window::SetSize(Size size) {
   size_ = size;
+  if (connection_.Lost()) return;
   XResizeWindow(display_, xid_, static_cast<unsigned>(std::max(1, size.cx)), static_cast<unsigned>(std::max(1, size.cy)));
   cairo_xlib_surface_set_size(surface_.get(), std::max(1, size.cx), std::max(1, size.cy));
   SetResizable(resizable_);
@@ -98,6 +111,7 @@ void X11Window::SetSize(Size size) {
 
 void X11Window::SetResizable(bool resizable) {
   resizable_ = resizable;
+  if (connection_.Lost()) return;
   XSizeHints hints{};
   if (!resizable) {
     hints.flags = PMinSize | PMaxSize;
@@ -108,6 +122,7 @@ void X11Window::SetResizable(bool resizable) {
 }
 
 void X11Window::SetIcon(const Canvas& icon) {
+  if (connection_.Lost()) return;
   // _NET_WM_ICON: width, height, then straight (not premultiplied) ARGB pixels row by row, each
   // in a long, as Xlib hands format-32 properties over.
   const Size size = icon.GetSize();
@@ -120,6 +135,7 @@ void X11Window::SetIcon(const Canvas& icon) {
 }
 
 Rect X11Window::GetScreenRect() const {
+  if (connection_.Lost()) return Rect::FromSize({}, size_);
   int x = 0, y = 0;
   ::Window child = 0;
   XTranslateCoordinates(display_, xid_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
@@ -127,6 +143,7 @@ Rect X11Window::GetScreenRect() const {
 }
 
 void X11Window::Show(bool show) {
+  if (connection_.Lost()) return;
   if (!show) {
     XUnmapWindow(display_, xid_);
     shown_ = false;
@@ -159,6 +176,7 @@ void X11Window::AwaitMap() {
 }
 
 void X11Window::Activate() {
+  if (connection_.Lost()) return;
   XRaiseWindow(display_, xid_);
   if (shown_) XSetInputFocus(display_, xid_, RevertToParent, CurrentTime);
   XFlush(display_);
@@ -180,7 +198,7 @@ cairo_surface_t* X11Window::OverGround(const Canvas& canvas, const Rect& rect) {
 }
 
 void X11Window::Present(const Canvas& canvas, const Rect& rect) {
-  if (!shown_ || canvas.Surface() == nullptr) return;
+  if (!shown_ || canvas.Surface() == nullptr || connection_.Lost()) return;
   // The picture is finished in memory and copied in one step: drawing the ground on the
   // window first would show it alone for a moment, a flicker at the animation's frame rate.
   Copy(has_alpha_ ? canvas.Surface() : OverGround(canvas, rect), rect);
@@ -240,7 +258,7 @@ void X11Window::Handle(const XEvent& event) {
       Mouse(MouseInput::Kind::kLeave, event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root, event.xcrossing.y_root);
       break;
     case ClientMessage:
-      if (static_cast<Atom>(event.xclient.data.l[0]) == connection_.Intern("WM_DELETE_WINDOW")) client_.OnNativeCloseRequest();
+      if (static_cast<Atom>(event.xclient.data.l[0]) == connection_.Intern("WM_DELETE_WINDOW")) RequestClose();
       break;
     default:
       break;

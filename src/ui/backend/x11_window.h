@@ -9,7 +9,8 @@
 // requests. A window with an owner is the owner's transient (a dialog).
 //
 // The window registers itself with its connection while it exists, so that the backend can
-// hand it the events meant for it.
+// hand it the events meant for it. Once the connection is lost the window's operations and its
+// destructor leave the display alone (GetScreenRect then tells only the size).
 #include "ui/backend/backend.h"
 #include "ui/render/cairo_handles.h"
 
@@ -36,6 +37,10 @@ class X11Window : public NativeWindow {
 
   // Hands one event of this window to its client.
   void Handle(const XEvent& event);
+  // Asks the client to close, as the window manager's close button does.
+  void RequestClose() { client_.OnNativeCloseRequest(); }
+  // Not a dialog: the window has no owner.
+  bool IsTopLevel() const { return top_level_; }
   ::Window Xid() const { return xid_; }
 
  private:
@@ -62,6 +67,7 @@ class X11Window : public NativeWindow {
   bool has_alpha_ = false;
   bool shown_ = false;
   bool resizable_ = true;
+  bool top_level_ = true;
   Size size_;
   CairoSurfacePtr surface_;
   CairoSurfacePtr frame_;  // an opaque window's next picture: the canvas over the ground
