@@ -1,15 +1,69 @@
-// The launcher's windows and the display they are on: a display that goes away while a window
-// is up.
+// The launcher's windows and the display they are on: a screen shown by two monitors, and a
+// display that goes away while a window is up.
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "launcher_window.h"
 #include "support/eventually.h"
+#include "window_capture.h"
 
 namespace end_to_end {
 namespace {
+
+// The service's fault that holds the large file's download, and with it the update window.
+const std::string kHeldDownload = R"({"/files/big.dat": {"stall_after": 100000, "stall_ms": 30000}})";
+
+class LauncherDisplay : public LauncherWindow {
+ protected:
+  // An installation with the core client, and a release of two files, the large one with the
+  // service's `faults`.
+  void ReleaseAnUpdate(const std::string& faults) {
+    InstallStub("arcadelounge.exe");
+    dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\n");
+    dir_.write("inst/bin/a.txt", "old");
+    Release({{"bin\\a.txt", "new text"}, {"big.dat", std::string(4 << 20, 'x')}, kFullPackage}, faults);
+  }
+  // True once the worker writes the large file: the window is up by then.
+  bool DownloadRuns() const {
+    return test_support::eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); });
+  }
+};
+
+// The launcher on a 3840 x 1080 screen that two 1920 x 1080 monitors show side by side, the
+// left one primary, as RandR tells them.
+class LauncherOnTwoMonitors : public LauncherDisplay {
+ protected:
+  void SetUp() override {
+    LauncherDisplay::SetUp();
+    if (IsSkipped()) return;
+    xvfb_.Stop();  // the launcher's display is this one
+    wide_ = std::make_unique<harness::Xvfb>(harness::XvfbOptions{.screen = "3840x1080x24"});
+    ASSERT_TRUE(wide_->SetMonitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
+    display_ = wide_->Display();
+  }
+
+  std::unique_ptr<harness::Xvfb> wide_;
+};
+
+// The window's DPI is bounded by the primary monitor (not by the whole screen, which would allow
+// 192), and the window is centred on the monitor it is on, not across the seam.
+TEST_F(LauncherOnTwoMonitors, TheUpdateWindowIsScaledForAndCentredOnOneMonitor) {
+  ReleaseAnUpdate(kHeldDownload);
+  const pid_t launcher = StartLauncher();
+  const std::string window = UpdateWindow();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(DownloadRuns());  // the window is placed before the download starts
+
+  EXPECT_EQ(LogLinesWith("max_dpi = 120").size(), 1u);
+  const std::string geometry = Xdotool({"getwindowgeometry", window});
+  EXPECT_NE(geometry.find("Position: 595,290 "), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 730x500"), std::string::npos) << geometry;
+  ASSERT_TRUE(harness::request_close(display_, std::stoul(window)));
+  EXPECT_EQ(WaitForExit(launcher), 0);
+}
 
 // A window of the launcher that is up when its display goes away.
 struct ShownWindow {
@@ -20,21 +74,18 @@ struct ShownWindow {
 
 void PrintTo(const ShownWindow& shown, std::ostream* out) { *out << shown.name; }
 
-class DisplayLost : public LauncherWindow, public ::testing::WithParamInterface<ShownWindow> {};
+class DisplayLost : public LauncherDisplay, public ::testing::WithParamInterface<ShownWindow> {};
 
 // The X server dies (as it does when the session ends) under the launcher's window: the process
 // ends as every end of it does, through its quit with exit code 0, and nothing is half installed.
 TEST_P(DisplayLost, TheLauncherEndsWithZero) {
-  InstallStub("arcadelounge.exe");
-  dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\n");
-  dir_.write("inst/bin/a.txt", "old");
-  Release({{"bin\\a.txt", "new text"}, {"big.dat", std::string(4 << 20, 'x')}, kFullPackage}, GetParam().faults);
+  ReleaseAnUpdate(GetParam().faults);
   const pid_t launcher = StartLauncher();
   if (GetParam().failure_dialog) {
     ASSERT_FALSE(FailureDialog().empty());
   } else {
     ASSERT_FALSE(UpdateWindow().empty());
-    ASSERT_TRUE(test_support::eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); }));
+    ASSERT_TRUE(DownloadRuns());
   }
 
   xvfb_.Stop();
@@ -47,8 +98,7 @@ TEST_P(DisplayLost, TheLauncherEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, DisplayLost,
     ::testing::Values(
-        ShownWindow{"UpdateWindowDuringADownload", R"({"/files/big.dat": {"stall_after": 100000, "stall_ms": 30000}})",
-                    false},
+        ShownWindow{"UpdateWindowDuringADownload", kHeldDownload, false},
         ShownWindow{"FailureDialog", R"({"/files/big.dat": {"status": 500}})", true}),
     [](const ::testing::TestParamInfo<ShownWindow>& param) { return std::string(param.param.name); });
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "ui/render/cairo_handles.h"
@@ -18,8 +19,36 @@
 
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace ui {
+namespace {
+
+// The display speaks RandR 1.5, which tells monitors (those `xrandr --setmonitor` defines too).
+bool tells_monitors(Display* display) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  return XRRQueryExtension(display, &event_base, &error_base) != 0 && XRRQueryVersion(display, &major, &minor) != 0 &&
+         major * 100 + minor >= 105;
+}
+
+// The active monitors as RandR tells them, the primary one first.
+std::vector<Rect> randr_monitors(Display* display) {
+  int count = 0;
+  XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  std::vector<Rect> monitors;
+  for (int i = 0; i < count; ++i) {
+    const Rect rect = Rect::FromSize({info[i].x, info[i].y}, {info[i].width, info[i].height});
+    if (info[i].primary != 0) {
+      monitors.insert(monitors.begin(), rect);
+    } else {
+      monitors.push_back(rect);
+    }
+  }
+  XRRFreeMonitors(info);
+  return monitors;
+}
+
+}  // namespace
 
 std::unique_ptr<X11Backend> X11Backend::Open(const std::string& display_name) {
   std::unique_ptr<X11Connection> connection = X11Connection::Open(display_name);
@@ -29,7 +58,9 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& display_name) {
 }
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
-    : connection_(std::move(connection)), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : connection_(std::move(connection)),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      tells_monitors_(tells_monitors(connection_->Get())) {}
 
 X11Backend::~X11Backend() = default;
 
@@ -38,9 +69,12 @@ std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(const NativeWindowO
   return std::make_unique<X11Window>(*connection_, options, client);
 }
 
-Size X11Backend::ScreenSize() const {
+std::vector<Rect> X11Backend::Monitors() const {
   Display* display = connection_->Get();
-  return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+  std::vector<Rect> monitors = tells_monitors_ ? randr_monitors(display) : std::vector<Rect>{};
+  if (monitors.empty())
+    monitors.push_back(Rect::FromSize({}, {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))}));
+  return monitors;
 }
 
 int X11Backend::ScreenDpi() const {

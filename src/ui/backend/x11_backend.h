@@ -3,13 +3,17 @@
 // own files (their global names clash with everyone's): this header names none of them.
 //
 // The backend owns the connection to the display (x11_connection.h) and makes windows on it
-// (x11_window.h: undecorated, per-pixel transparent when a compositing manager runs). It tells
-// the screen's size and its DPI, the display's Xft.dpi (96 without it).
+// (x11_window.h: undecorated, per-pixel transparent when a compositing manager runs). The
+// monitors are the active ones RandR 1.5 tells (those `xrandr --setmonitor` defines among
+// them), the one it flags primary first, else in its order; a display without RandR 1.5, or
+// without monitors, has the whole screen as its one monitor. The DPI is the display's Xft.dpi
+// (96 without it).
 //
 // Wait sleeps in poll() on the display connection and an eventfd that Wake writes, with the
 // deadline as the time-out.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix/unique_fd.h"
 #include "ui/backend/backend.h"
@@ -26,7 +30,7 @@ class X11Backend : public Backend {
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
                                                    NativeWindowClient& client) override;
-  Size ScreenSize() const override;
+  std::vector<Rect> Monitors() const override;
   int ScreenDpi() const override;
   TimePoint Now() const override { return std::chrono::steady_clock::now(); }
   void DispatchEvents() override;
@@ -43,6 +47,7 @@ class X11Backend : public Backend {
 
   std::unique_ptr<X11Connection> connection_;
   platform::UniqueFd wake_;
+  bool tells_monitors_;
 };
 
 }  // namespace ui

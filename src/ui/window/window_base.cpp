@@ -65,16 +65,22 @@ void WindowBase::BringToForeground() {
 
 void WindowBase::CenterWindow() {
   if (!native_) return;
-  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect()
-                                                            : Rect::FromSize({}, Toolkit::Get().GetBackend().ScreenSize());
+  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect() : GetMonitor();
   const Size size = native_->GetScreenRect().GetSize();
   native_->Move({area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2});
 }
 
+Rect WindowBase::GetMonitor() const {
+  const Backend& backend = Toolkit::Get().GetBackend();
+  if (!native_) return backend.PrimaryMonitor();
+  const Rect rect = native_->GetScreenRect();
+  return backend.MonitorAt({rect.left + rect.Width() / 2, rect.top + rect.Height() / 2});
+}
+
 void WindowBase::ResizeClient(int cx, int cy) {
-  // No larger than the screen: a layout's size is downloaded input, and each pixel costs four
+  // No larger than its monitor: a layout's size is downloaded input, and each pixel costs four
   // bytes from the first paint on.
-  const Size screen = Toolkit::Get().GetBackend().ScreenSize();
+  const Size screen = GetMonitor().GetSize();
   const Size size{std::clamp(cx, 0, std::max(screen.cx, 1)), std::clamp(cy, 0, std::max(screen.cy, 1))};
   const int scale = manager_.GetScale();
   layout_size_ = {(size.cx * 100 + scale / 2) / scale, (size.cy * 100 + scale / 2) / scale};

@@ -56,9 +56,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   bool IsWindow() const { return native_ != nullptr; }
   void ShowWindow(bool show = true, bool take_focus = true);
   void BringToForeground();
-  // Centres the window over its owner, or on the screen without one.
+  // Centres the window over its owner, or without one on its monitor.
   void CenterWindow();
-  // Held to the screen's size.
+  // Held to the size of the window's monitor.
   void ResizeClient(int cx, int cy);
   Size GetClientSize() const { return manager_.GetClientSize(); }
   Rect GetWindowRect() const;
@@ -108,6 +108,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
  private:
   std::unique_ptr<Control> LoadLayout();
   std::unique_ptr<Control> BuildFrom(int resource_type);
+  // The monitor that holds the window's centre; the primary one when none does, or before the
+  // native window exists.
+  Rect GetMonitor() const;
   bool InCaption(const MouseInput& input) const;
   void DragTo(Point screen);
 
