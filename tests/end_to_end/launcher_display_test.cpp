@@ -1,5 +1,5 @@
-// The launcher's windows and the display they are on: a screen shown by two monitors, and a
-// display that goes away while a window is up.
+// The launcher's windows and the display they are on: a screen shown by two monitors, a display
+// that goes away while a window is up, and one that never answers.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -63,6 +63,32 @@ TEST_F(LauncherOnTwoMonitors, TheUpdateWindowIsScaledForAndCentredOnOneMonitor) 
   EXPECT_NE(geometry.find("Geometry: 730x500"), std::string::npos) << geometry;
   ASSERT_TRUE(harness::request_close(display_, std::stoul(window)));
   EXPECT_EQ(WaitForExit(launcher), 0);
+}
+
+// The launcher given a display that never answers (a session that never came up): no server
+// listens on that local socket, nor ever will.
+class LauncherWithoutDisplay : public LauncherDisplay {
+ protected:
+  void SetUp() override {
+    LauncherDisplay::SetUp();
+    xvfb_.Stop();
+    display_ = "unix:32767";
+  }
+};
+
+// Once the wait for the display is over the windows go without one, where nobody can answer
+// the failure dialog: it ends at once as dismissed, and the launcher ends as its cancel does,
+// with 0. It held the single-instance name for ever, so each later start quit with "quit 1".
+TEST_F(LauncherWithoutDisplay, AFailureDialogNobodyCanAnswerEndsAsDismissed) {
+  ReleaseAnUpdate(R"({"/files/big.dat": {"status": 500}})");
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(LogLinesWith("no X display: the modal window update_failed_wnd is dismissed").size(), 1u);
+
+  display_.clear();  // the next start without any display: it does not wait for one
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_TRUE(LogLinesWith("quit 1").empty());
+  EXPECT_EQ(LogLinesWith("is dismissed").size(), 2u);
+  EXPECT_TRUE(Starts().empty());
 }
 
 // A window of the launcher that is up when its display goes away.

@@ -72,8 +72,8 @@ std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(const NativeWindowO
 std::vector<Rect> X11Backend::Monitors() const {
   Display* display = connection_->Get();
   std::vector<Rect> monitors = tells_monitors_ ? randr_monitors(display) : std::vector<Rect>{};
-  if (monitors.empty())
-    monitors.push_back(Rect::FromSize({}, {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))}));
+  const int screen = DefaultScreen(display);
+  if (monitors.empty()) monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
   return monitors;
 }
 

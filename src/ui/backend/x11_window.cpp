@@ -29,7 +29,11 @@ int bits_per_pixel(Display* display, int depth) {
 }  // namespace
 
 X11Window::X11Window(X11Connection& connection, const NativeWindowOptions& options, NativeWindowClient& client)
-    : connection_(connection), display_(connection.Get()), client_(client), top_level_(options.owner == nullptr), size_(options.size) {
+    : connection_(connection),
+      display_(connection.Get()),
+      client_(client),
+      top_level_(options.owner == nullptr),
+      size_(options.size) {
   ChooseVisual(options.transparent);
   colormap_ = XCreateColormap(display_, DefaultRootWindow(display_), visual_, AllocNone);
   XSetWindowAttributes attributes{};

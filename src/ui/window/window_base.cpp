@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tq_common/log/file_logger.h"
+#include "tq_common/string_helper.h"
 #include "ui/layout/layout_builder.h"
 #include "ui/window/load_failure.h"
 #include "ui/window/toolkit.h"
@@ -102,6 +104,7 @@ void WindowBase::SetIcon(const Canvas& icon) {
 
 int WindowBase::ShowModal() {
   if (!native_) return kResultClosed;
+  if (!Toolkit::Get().WindowsAreSeen()) return DismissUnseen();
   if (owner_ != nullptr) owner_->input_enabled_ = false;
   ShowWindow();
   modal_ = true;
@@ -111,6 +114,14 @@ int WindowBase::ShowModal() {
   if (owner_ != nullptr) owner_->input_enabled_ = true;
   if (native_) DestroyWindow(kResultClosed);
   return modal_result_;
+}
+
+// A modal run nobody can end would hold the process (and what it holds) for ever.
+int WindowBase::DismissUnseen() {
+  const std::string name = wide_to_utf8(GetWindowClassName());
+  LOG_WRITE(log_level::kWarn, "no X display: the modal window %s is dismissed", name.c_str());
+  DestroyWindow(kResultClosed);
+  return kResultClosed;
 }
 
 void WindowBase::Close(int result) { PostMessage(kWmClose, static_cast<WParam>(result)); }
