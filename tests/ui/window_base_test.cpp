@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "monitor_cases.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
 #include "ui/controls/button.h"
@@ -218,6 +219,38 @@ TEST_F(HeadlessTest, ButtonShowsItsStateSlices) {
   EXPECT_EQ(shown(), image_pixel(0));
   dialog.Headless().Inject({ui::MouseInput::Kind::kLeftUp, {1, 1}, {}});
   EXPECT_TRUE(dialog.clicks.empty());
+}
+
+class HeadlessMonitors : public ::testing::TestWithParam<MonitorCase> {
+ protected:
+  void SetUp() override {
+    ui::Toolkit::UseBackend(
+        std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kVirtual, GetParam().monitors));
+  }
+};
+
+TEST_P(HeadlessMonitors, AWindowWithoutOwnerIsCentredOnItsMonitor) {
+  EXPECT_EQ(centre_update_window_from(GetParam().window_at), GetParam().centred_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeadlessMonitors, ::testing::ValuesIn(kMonitorCases), monitor_case_name);
+
+// A layout's size is downloaded input: the window is held to the monitor it is on, whichever is
+// the larger.
+TEST(HeadlessMonitorSize, AWindowIsHeldToTheSizeOfItsMonitor) {
+  ui::Toolkit::UseBackend(
+      std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kVirtual, std::vector{kSmallLeft, kWideRight}));
+  const struct {
+    ui::Point at;
+    ui::Size held_to;
+  } cases[] = {{{0, 0}, kSmallLeft.GetSize()}, {{1500, 0}, kWideRight.GetSize()}};
+  for (const auto& c : cases) {
+    TestWindow window;
+    ASSERT_TRUE(window.Create(nullptr, L"update"));
+    window.GetNativeWindow()->Move(c.at);
+    window.ResizeClient(5000, 5000);
+    EXPECT_EQ(window.GetClientSize(), c.held_to) << c.at.x;
+  }
 }
 
 }  // namespace

@@ -6,13 +6,25 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <utility>
 
 // Xlib last: its macros clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 extern char** environ;
 
 namespace harness {
+namespace {
+
+// The server speaks RandR 1.5, which has monitors.
+bool has_monitors(::Display* display) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  return XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
+         major * 100 + minor >= 105;
+}
+
+}  // namespace
 
 pid_t spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
                     posix_spawn_file_actions_t* actions) {
@@ -46,14 +58,15 @@ std::string run_program(const std::vector<std::string>& args, const std::vector<
   return out;
 }
 
-Xvfb::Xvfb(const std::string& number) {
+Xvfb::Xvfb(const XvfbOptions& options) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-  if (!number.empty()) args.insert(args.begin() + 1, ":" + number);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", options.screen, "-nolisten", "tcp"};
+  args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
+  if (!options.number.empty()) args.insert(args.begin() + 1, ":" + options.number);
   pid_ = spawn_program(args, {}, &actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
@@ -62,7 +75,27 @@ Xvfb::Xvfb(const std::string& number) {
   ::close(fds[0]);
 }
 
+bool Xvfb::SetMonitors(const std::vector<ui::Rect>& monitors) {
+  if (monitors_connection_ == nullptr) monitors_connection_ = XOpenDisplay(Display().c_str());
+  if (monitors_connection_ == nullptr || !has_monitors(monitors_connection_)) return false;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* info = XRRAllocateMonitor(monitors_connection_, 0);
+    const std::string name = "test-monitor-" + std::to_string(i);
+    info->name = XInternAtom(monitors_connection_, name.c_str(), False);
+    info->primary = i == 0 ? True : False;
+    info->x = monitors[i].left;
+    info->y = monitors[i].top;
+    info->width = monitors[i].Width();
+    info->height = monitors[i].Height();
+    XRRSetMonitor(monitors_connection_, DefaultRootWindow(monitors_connection_), info);
+    XFree(info);
+  }
+  XSync(monitors_connection_, False);
+  return true;
+}
+
 void Xvfb::Stop() {
+  if (monitors_connection_ != nullptr) XCloseDisplay(std::exchange(monitors_connection_, nullptr));
   if (pid_ == 0) return;
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);

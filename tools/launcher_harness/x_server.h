@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/geometry.h"
+
+struct _XDisplay;  // Xlib's Display, whose header stays in the .cpp
+
 namespace harness {
 
 // Spawns a program found on the search path with exactly `args`, with the caller's environment
@@ -17,23 +21,36 @@ pid_t spawn_program(const std::vector<std::string>& args, const std::vector<std:
 // Runs a program to its end; what it wrote to standard output.
 std::string run_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env);
 
+struct XvfbOptions {
+  std::string number{};  // the display number (it must be free); empty: one the server picks
+  std::string screen = "1024x768x24";  // the screen's width x height x depth
+  std::vector<std::string> extra_args{};  // such as {"-extension", "RANDR"}: a server without RandR
+};
+
 // An X server of one's own, on a display number it picks itself (-displayfd writes it once the
 // server accepts clients, so nothing has to poll for it); stopped at the end.
 class Xvfb {
  public:
-  // On the display number `number` when one is given (it must be free), else on one it picks.
-  explicit Xvfb(const std::string& number = {});
+  explicit Xvfb(const std::string& number = {}) : Xvfb(XvfbOptions{.number = number}) {}
+  explicit Xvfb(const XvfbOptions& options);
   ~Xvfb() { Stop(); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
   bool Started() const { return pid_ != 0 && !number_.empty(); }
   std::string Display() const { return ":" + number_; }
+  // Defines the monitors (RandR 1.5) that show the screen, the first the primary one; false
+  // when the server cannot. The server keeps a monitor only while the client that defined it
+  // stays connected: this object keeps its connection until Stop. The server's own monitor of
+  // its output stays listed after these.
+  bool SetMonitors(const std::vector<ui::Rect>& monitors);
+  // Ends the server (the monitors' connection first, while the server still answers).
   void Stop();
 
  private:
   pid_t pid_ = 0;
   std::string number_;
+  _XDisplay* monitors_connection_ = nullptr;
 };
 
 // True once a client can open `display`.

@@ -1,15 +1,17 @@
 #pragma once
 // What the toolkit needs from a window system. A backend makes native windows that show a
 // window's canvas and report mouse input and close requests to their client, tells the
-// screen's size and DPI, keeps the time, and lets the message loop sleep until something
-// happens: native input, a Wake from any thread, or a deadline.
+// monitors that show the screen and the DPI, keeps the time, and lets the message loop sleep
+// until something happens: native input, a Wake from any thread, or a deadline.
 //
 // Two backends exist: X11 (a real window on the display) and headless (windows exist only as
 // their canvases; tests inject input and time is virtual). Only Wake may be called from a
 // thread other than the loop's.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/core/mouse_input.h"
 #include "ui/core/timer_queue.h"
@@ -64,7 +66,9 @@ class Backend {
   virtual ~Backend() = default;
   virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
                                                            NativeWindowClient& client) = 0;
-  virtual Size ScreenSize() const = 0;
+  // The monitors that show the screen, in screen pixels, the primary one first; never empty
+  // (the whole screen where the system tells no monitors).
+  virtual std::vector<Rect> Monitors() const = 0;
   virtual int ScreenDpi() const = 0;
   virtual TimePoint Now() const = 0;
   // Delivers the native input that arrived to the windows' clients.
@@ -74,6 +78,14 @@ class Backend {
   virtual void Wait(std::optional<TimePoint> deadline) = 0;
   // Any thread: ends the current or next Wait.
   virtual void Wake() = 0;
+
+  Rect PrimaryMonitor() const { return Monitors().front(); }
+  // The first monitor that holds `pt`; the primary one when none does.
+  Rect MonitorAt(Point pt) const {
+    const std::vector<Rect> monitors = Monitors();
+    const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const Rect& m) { return m.Contains(pt); });
+    return found != monitors.end() ? *found : monitors.front();
+  }
 };
 
 }  // namespace ui

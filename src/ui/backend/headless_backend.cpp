@@ -19,8 +19,8 @@ void HeadlessWindow::Click(Point pt) {
   Inject(At(MouseInput::Kind::kLeftUp, pt));
 }
 
-HeadlessBackend::HeadlessBackend(Clock clock, Size screen, int dpi)
-    : clock_(clock), screen_(screen), dpi_(dpi), virtual_now_(std::chrono::hours(1)) {}
+HeadlessBackend::HeadlessBackend(Clock clock, std::vector<Rect> monitors, int dpi)
+    : clock_(clock), monitors_(std::move(monitors)), dpi_(dpi), virtual_now_(std::chrono::hours(1)) {}
 
 std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(const NativeWindowOptions& options,
                                                                   NativeWindowClient& client) {

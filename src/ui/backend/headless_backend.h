@@ -1,7 +1,8 @@
 #pragma once
 // A backend without a display. Its windows exist only as the canvases the toolkit paints (the
 // same pixels a person would see on X11); tests drive them through HeadlessWindow: they inject
-// mouse input and close requests, and read the window's place and state.
+// mouse input and close requests, and read the window's place and state. The monitors and the
+// DPI are the test's.
 //
 // Time is virtual by default: a Wait with a deadline moves the clock to the deadline at once,
 // so running the loop for ten seconds of timers takes no real time. A Wait without a deadline
@@ -61,16 +62,19 @@ class HeadlessBackend : public Backend {
  public:
   enum class Clock { kVirtual, kReal };
 
-  explicit HeadlessBackend(Clock clock = Clock::kVirtual, Size screen = {1920, 1080}, int dpi = 96);
+  // `monitors` in screen pixels, the primary one first (not empty).
+  explicit HeadlessBackend(Clock clock = Clock::kVirtual, std::vector<Rect> monitors = {{0, 0, 1920, 1080}},
+                           int dpi = 96);
 
+  // From now on one monitor of `screen`'s size shows the screen, at `dpi`.
   void SetScreen(Size screen, int dpi) {
-    screen_ = screen;
+    monitors_ = {Rect::FromSize({}, screen)};
     dpi_ = dpi;
   }
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
                                                    NativeWindowClient& client) override;
-  Size ScreenSize() const override { return screen_; }
+  std::vector<Rect> Monitors() const override { return monitors_; }
   int ScreenDpi() const override { return dpi_; }
   TimePoint Now() const override;
   void DispatchEvents() override {}
@@ -79,7 +83,7 @@ class HeadlessBackend : public Backend {
 
  private:
   const Clock clock_;
-  Size screen_;
+  std::vector<Rect> monitors_;
   int dpi_;
   TimePoint virtual_now_;
   std::mutex lock_;

@@ -1,21 +1,26 @@
 #pragma once
-// The backend on an X11 display, through plain Xlib (whose headers stay inside the .cpp: their
-// global names clash with everyone's).
+// The backend on an X11 display, through plain Xlib, whose headers stay inside the backend's
+// own files (their global names clash with everyone's): this header names none of them.
 //
-// Windows have no decorations of the window manager (the layouts draw their own), show their
-// canvas by copying it to the window in one step, and are per-pixel transparent through a
-// 32-bit visual when a compositing manager runs; otherwise they are opaque, with transparent
-// pixels drawn over a dark ground. The window manager's close button or Alt+F4 arrive as close
-// requests. The DPI is the display's Xft.dpi (96 without it).
+// The backend owns the connection to the display (x11_connection.h) and makes windows on it
+// (x11_window.h: undecorated, per-pixel transparent when a compositing manager runs). The
+// monitors are the active ones RandR 1.5 tells (those `xrandr --setmonitor` defines among
+// them), the one it flags primary first, else in its order; a display without RandR 1.5, or
+// without monitors, has the whole screen as its one monitor. The DPI is the display's Xft.dpi
+// (96 without it).
 //
 // Wait sleeps in poll() on the display connection and an eventfd that Wake writes, with the
 // deadline as the time-out.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/posix/unique_fd.h"
 #include "ui/backend/backend.h"
 
 namespace ui {
+
+class X11Connection;
 
 class X11Backend : public Backend {
  public:
@@ -25,7 +30,7 @@ class X11Backend : public Backend {
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,
                                                    NativeWindowClient& client) override;
-  Size ScreenSize() const override;
+  std::vector<Rect> Monitors() const override;
   int ScreenDpi() const override;
   TimePoint Now() const override { return std::chrono::steady_clock::now(); }
   void DispatchEvents() override;
@@ -37,11 +42,12 @@ class X11Backend : public Backend {
   // How many requests the connection has sent to the display so far (for diagnostics).
   unsigned long RequestsSent() const;
 
-  struct State;
-
  private:
-  explicit X11Backend(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  explicit X11Backend(std::unique_ptr<X11Connection> connection);
+
+  std::unique_ptr<X11Connection> connection_;
+  platform::UniqueFd wake_;
+  bool tells_monitors_;
 };
 
 }  // namespace ui

@@ -41,16 +41,17 @@ Toolkit& Toolkit::Get() {
   auto& toolkit = Instance();
   if (!toolkit) {
     std::unique_ptr<Backend> backend = open_display();
-    if (!backend) {
+    const bool fallback = !backend;
+    if (fallback) {
       LOG_WRITE(log_level::kWarn, "no X display: windows are not shown");
       backend = std::make_unique<HeadlessBackend>(HeadlessBackend::Clock::kReal);
     }
-    toolkit.reset(new Toolkit(std::move(backend)));
+    toolkit.reset(new Toolkit(std::move(backend), fallback));
   }
   return *toolkit;
 }
 
-void Toolkit::UseBackend(std::unique_ptr<Backend> backend) { Instance().reset(new Toolkit(std::move(backend))); }
+void Toolkit::UseBackend(std::unique_ptr<Backend> backend) { Instance().reset(new Toolkit(std::move(backend), false)); }
 
 int Toolkit::Run() { return RunUntil(std::nullopt); }
 

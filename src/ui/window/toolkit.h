@@ -27,13 +27,16 @@ class Toolkit {
  public:
   // The toolkit, made on first use with the X11 backend on the display $DISPLAY names (one that
   // does not answer yet is tried again for wait_settings().display_wait); with no display it
-  // falls back to a headless backend in real time (and logs a warning).
+  // falls back to a headless backend in real time (and logs a warning), whose windows nobody
+  // sees: a modal run there ends at once (WindowBase::ShowModal).
   static Toolkit& Get();
   // Makes the toolkit use `backend` from now on. Only while no window exists (tests and
   // benchmarks choose the headless backend this way).
   static void UseBackend(std::unique_ptr<Backend> backend);
 
   Backend& GetBackend() { return *backend_; }
+  // False on the fall-back without a display: nobody sees the windows or can answer them.
+  bool WindowsAreSeen() const { return !fallback_; }
 
   // Runs the loop until a quit ends this run; returns the quit's code.
   int Run();
@@ -60,7 +63,7 @@ class Toolkit {
     int code = 0;
   };
 
-  explicit Toolkit(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+  Toolkit(std::unique_ptr<Backend> backend, bool fallback) : backend_(std::move(backend)), fallback_(fallback) {}
   static std::unique_ptr<Toolkit>& Instance();
   int RunUntil(std::optional<TimePoint> until);
   void Deliver(const PostedMessage& message);
@@ -70,6 +73,7 @@ class Toolkit {
   std::vector<int> WindowIds() const;
 
   std::unique_ptr<Backend> backend_;
+  const bool fallback_;
   PostQueue queue_;
   std::map<int, WindowBase*> windows_;
   int next_window_id_ = 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tq_common/log/file_logger.h"
+#include "tq_common/string_helper.h"
 #include "ui/layout/layout_builder.h"
 #include "ui/window/load_failure.h"
 #include "ui/window/toolkit.h"
@@ -65,16 +67,22 @@ void WindowBase::BringToForeground() {
 
 void WindowBase::CenterWindow() {
   if (!native_) return;
-  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect()
-                                                            : Rect::FromSize({}, Toolkit::Get().GetBackend().ScreenSize());
+  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect() : GetMonitor();
   const Size size = native_->GetScreenRect().GetSize();
   native_->Move({area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2});
 }
 
+Rect WindowBase::GetMonitor() const {
+  const Backend& backend = Toolkit::Get().GetBackend();
+  if (!native_) return backend.PrimaryMonitor();
+  const Rect rect = native_->GetScreenRect();
+  return backend.MonitorAt({rect.left + rect.Width() / 2, rect.top + rect.Height() / 2});
+}
+
 void WindowBase::ResizeClient(int cx, int cy) {
-  // No larger than the screen: a layout's size is downloaded input, and each pixel costs four
+  // No larger than its monitor: a layout's size is downloaded input, and each pixel costs four
   // bytes from the first paint on.
-  const Size screen = Toolkit::Get().GetBackend().ScreenSize();
+  const Size screen = GetMonitor().GetSize();
   const Size size{std::clamp(cx, 0, std::max(screen.cx, 1)), std::clamp(cy, 0, std::max(screen.cy, 1))};
   const int scale = manager_.GetScale();
   layout_size_ = {(size.cx * 100 + scale / 2) / scale, (size.cy * 100 + scale / 2) / scale};
@@ -96,6 +104,7 @@ void WindowBase::SetIcon(const Canvas& icon) {
 
 int WindowBase::ShowModal() {
   if (!native_) return kResultClosed;
+  if (!Toolkit::Get().WindowsAreSeen()) return DismissUnseen();
   if (owner_ != nullptr) owner_->input_enabled_ = false;
   ShowWindow();
   modal_ = true;
@@ -105,6 +114,14 @@ int WindowBase::ShowModal() {
   if (owner_ != nullptr) owner_->input_enabled_ = true;
   if (native_) DestroyWindow(kResultClosed);
   return modal_result_;
+}
+
+// A modal run nobody can end would hold the process (and what it holds) for ever.
+int WindowBase::DismissUnseen() {
+  const std::string name = wide_to_utf8(GetWindowClassName());
+  LOG_WRITE(log_level::kWarn, "no X display: the modal window %s is dismissed", name.c_str());
+  DestroyWindow(kResultClosed);
+  return kResultClosed;
 }
 
 void WindowBase::Close(int result) { PostMessage(kWmClose, static_cast<WParam>(result)); }

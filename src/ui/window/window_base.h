@@ -56,9 +56,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   bool IsWindow() const { return native_ != nullptr; }
   void ShowWindow(bool show = true, bool take_focus = true);
   void BringToForeground();
-  // Centres the window over its owner, or on the screen without one.
+  // Centres the window over its owner, or without one on its monitor.
   void CenterWindow();
-  // Held to the screen's size.
+  // Held to the size of the window's monitor.
   void ResizeClient(int cx, int cy);
   Size GetClientSize() const { return manager_.GetClientSize(); }
   Rect GetWindowRect() const;
@@ -69,7 +69,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
 
   // Shows the window modally and returns its result: the one Close or DestroyWindow gave,
   // kResultClosed when the user closed it, or when a quit ended the run first (the window
-  // is then destroyed).
+  // is then destroyed). Where nobody sees the windows (the toolkit's fall-back without a
+  // display) nobody could ever answer: the window is destroyed at once, as if the user had
+  // closed it, with a warning in the log, and the result is kResultClosed.
   int ShowModal();
   // Asks the window to close with `result` (a posted kWmClose: the current handler finishes
   // first).
@@ -106,8 +108,12 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   virtual void OnFinalMessage() {}
 
  private:
+  int DismissUnseen();
   std::unique_ptr<Control> LoadLayout();
   std::unique_ptr<Control> BuildFrom(int resource_type);
+  // The monitor that holds the window's centre; the primary one when none does, or before the
+  // native window exists.
+  Rect GetMonitor() const;
   bool InCaption(const MouseInput& input) const;
   void DragTo(Point screen);
 

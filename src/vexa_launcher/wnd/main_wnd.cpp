@@ -56,7 +56,7 @@ int MainWnd::GetDefaultResourceType() {
 }
 
 void MainWnd::InitMaxDpi() {
-  const ui::Size screen = ui::Toolkit::Get().GetBackend().ScreenSize();
+  const ui::Size screen = ui::Toolkit::Get().GetBackend().PrimaryMonitor().GetSize();
   max_dpi_ = static_cast<long long>(screen.cx) * screen.cy > kLargeScreenPixels ? 192 : 120;
   LOG_WRITE(log_level::kInfo, "max_dpi = %d", max_dpi_);
 }
