@@ -132,6 +132,7 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
         LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file failed: %ls", item.name.c_str());
         return FailWorker(kPackageUnreadable);
       }
+      RememberUnpackedPackage(item);
     } else if (platform::copy_file(source, item.local_path, true)) {
       if (auto stat = platform::file_stat(item.local_path))
         copies.push_back({item.local_path, *stat, verified_digests_[i]});

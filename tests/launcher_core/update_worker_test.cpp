@@ -72,9 +72,7 @@ class Worker : public ServiceTest {
       std::replace(flat.begin(), flat.end(), '\\', '_');
       std::string url = Publish(flat, file.bytes);
       if (flat == broken) url += ".missing";
-      XMD5 md5;
-      md5.Add(file.bytes.data(), file.bytes.size());
-      items += list_item(file.name, digest_hex(md5.Finish()), std::to_string(file.bytes.size()),
+      items += list_item(file.name, Md5(file.bytes), std::to_string(file.bytes.size()),
                          file.tp ? std::optional<std::string_view>("1") : std::nullopt, url);
     }
     EXPECT_TRUE(worker_.InitSettings(Settings(with_third_party_path), ExeDir()));
@@ -84,6 +82,11 @@ class Worker : public ServiceTest {
     return started;
   }
 
+  static std::string Md5(std::string_view bytes) {
+    XMD5 md5;
+    md5.Add(bytes.data(), bytes.size());
+    return digest_hex(md5.Finish());
+  }
   std::wstring WorkerIni(std::wstring_view section, std::wstring_view key) const {
     return platform::read_profile_string(worker_.config_ini_, section, key, L"<missing>");
   }
@@ -244,6 +247,19 @@ TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
   ExpectWorkerLines("unzip file: ", 2);
+  // Each with the digest it was listed with: a later list of the same packages is then current.
+  EXPECT_EQ(WorkerIni(L"Packages", L"product.zip"), utf8_to_wide(Md5(product)));
+  EXPECT_EQ(WorkerIni(L"Packages", L"third_party.zip"), utf8_to_wide(Md5(third_party)));
+}
+
+TEST_F(Worker, APackageIsRecordedOnlyOnceItIsUnpacked) {
+  const std::string product = zip_of({{"core.dll", "core"}}, dir_.path() / "p.zip");
+  std::string truncated = zip_of({{"tp.dll", std::string(5000, 't')}}, dir_.path() / "t.zip");
+  truncated.resize(truncated.size() / 2);
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", truncated, true}}, true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(WorkerIni(L"Packages", L"product.zip"), utf8_to_wide(Md5(product)));
+  EXPECT_EQ(WorkerIni(L"Packages", L"third_party.zip"), L"<missing>");
 }
 
 TEST_F(Worker, APackageThatIsNoArchiveFailsTheInstall) {
