@@ -133,7 +133,8 @@ class LauncherCoreWrapper {
 
   // The update query.
 
-  // ResetUpdate, is_gray_update_ 0, then InitUpdate's result.
+  // ResetUpdate, is_gray_update_ 0, then InitUpdate's result. A result of 0 forgets the release
+  // an update copy completed last (IsHandOverRepeated): the installation has caught up with it.
   int CheckUpdate();
   // Asks the version service (ServiceConfig's upgrade URL for the host index retry_times_,
   // with "?channel=" and base_channel_ unescaped, and GetVersionHeader) unless
@@ -259,7 +260,8 @@ class LauncherCoreWrapper {
   // or read as an archive scene 1001 with kPackageUnreadable; either reports kUpdateFailed and
   // ends the worker. The copied files go into the digest cache with the digests verified for them,
   // so that the check after the update need not read them again. At the end: [Install]
-  // "release" for a signed list's release, kUpdateFinished, [Install] flag "1" when a TP directory is
+  // "release" for a signed list's release, in an update copy the release it completed
+  // (IsHandOverRepeated), kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
   // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
@@ -276,6 +278,10 @@ class LauncherCoreWrapper {
   void DeleteUpdateCopy() const;
   // True when two or more processes run from files named like update_exe_path_'s.
   bool IsUpdateCopyRunning() const;
+  // True when an update copy has completed the release now offered (the announced version with
+  // the list's address) and no update query has found the installation up to date since:
+  // handing the same release over once more would only repeat it, round after round.
+  bool IsHandOverRepeated() const;
 
  protected:
   // Test seam: InitSettings with `exe_dir` (no trailing separator) in place of the running
@@ -354,6 +360,12 @@ class LauncherCoreWrapper {
   // case).
   bool IsPackageUnpacked(const UpdateItem& package) const;
   void RememberUnpackedPackage(const UpdateItem& package) const;
+  // The release now offered as [Install] "handed_over" holds it: the MD5 of the announced
+  // version and the list's address. The worker of an update copy (a process running from
+  // update_exe_path_) records it there once it has completed the update; CheckUpdate forgets it.
+  std::wstring ReleaseKey() const;
+  void RememberCompletedHandOver() const;
+  void ForgetCompletedHandOver() const;
   int ApplyVersionReply(const VersionReply& reply);
   int AsRegularUpdate(int result) const;
 

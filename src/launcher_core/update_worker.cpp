@@ -62,6 +62,7 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
     // From now on a list of an older release is refused.
     if (list_version_ != 0)
       platform::write_profile_string(config_ini_, L"Install", L"release", std::to_wstring(list_version_));
+    RememberCompletedHandOver();
     OnUpdateStatus(kUpdateFinished, 0, 0, 0);
     if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
     SetGrayState(is_gray_update_ == 1 ? 1 : 0);
