@@ -12,6 +12,12 @@
 #include "tq_common/service_config.h"
 #include "tq_common/string_helper.h"
 
+namespace {
+
+constexpr std::wstring_view kUnpackedPackages = L"Packages";
+
+}  // namespace
+
 LauncherCoreWrapper::LauncherCoreWrapper() = default;
 
 LauncherCoreWrapper::~LauncherCoreWrapper() {
@@ -88,6 +94,15 @@ bool LauncherCoreWrapper::HasThirdPartyPath() const { return !third_party_path_.
 
 bool LauncherCoreWrapper::IsHotUpdated(const std::wstring& name, const std::wstring& md5) const {
   return HotUpdates::Load(config_ini_).Names(name, md5);
+}
+
+bool LauncherCoreWrapper::IsPackageUnpacked(const UpdateItem& package) const {
+  const std::wstring md5 = platform::read_profile_string(config_ini_, kUnpackedPackages, package.name, L"");
+  return !md5.empty() && equals_ignoring_case(md5, package.md5);
+}
+
+void LauncherCoreWrapper::RememberUnpackedPackage(const UpdateItem& package) const {
+  platform::write_profile_string(config_ini_, kUnpackedPackages, package.name, package.md5);
 }
 
 void LauncherCoreWrapper::SetGrayState(int flag) {

@@ -134,7 +134,8 @@ class LauncherCoreWrapper {
 
   // The update query.
 
-  // ResetUpdate, is_gray_update_ 0, then InitUpdate's result.
+  // ResetUpdate, is_gray_update_ 0, then InitUpdate's result. A result of 0 forgets the release
+  // an update copy completed last (IsHandOverRepeated): the installation has caught up with it.
   int CheckUpdate();
   // Asks the version service (ServiceConfig's upgrade URL for the host index retry_times_,
   // with "?channel=" and base_channel_ unescaped, and GetVersionHeader) unless
@@ -217,10 +218,12 @@ class LauncherCoreWrapper {
   // beside the executable; true without any change when no TP directory is configured.
   bool FilterThirdPartyPackage();
   // With a TP directory configured: when an ordinary item (other than getmacaddress.bat,
-  // launcher.exe and the launcher's own name) is already beside the executable, product.zip
-  // is dropped; when none is (or the list has no product.zip) the ordinary single files
-  // (names without "product.zip") are dropped instead. True when such an item is present;
-  // true without any change when no TP directory is configured.
+  // launcher.exe and the launcher's own name) is already beside the executable, or the list
+  // names no such item and its product.zip was unpacked here as listed (IsPackageUnpacked),
+  // product.zip is dropped; otherwise (or when the list has no product.zip) the ordinary single
+  // files (names without "product.zip") are dropped instead. A list that names ordinary files
+  // lets them tell, so that an installation that lost them all takes the package again. True
+  // when such an item is present; true without any change when no TP directory is configured.
   bool FilterProductPackage();
   // Drops the items whose installed file is current (IsCurrent), adds the sizes of the others
   // to need_bytes_, and writes "CustomModulePath" of [General]: "1" when the list held a TP
@@ -252,12 +255,14 @@ class LauncherCoreWrapper {
   // nothing. Install pass: every item is copied to its local path (folders created, files
   // replaced), except the packages (names containing "product.zip" or "third_party.zip"), which
   // are unpacked into the executable's directory, or the TP directory for a TP item (single
-  // entries that cannot be written are skipped);
+  // entries that cannot be written are skipped), and each is recorded once unpacked
+  // (IsPackageUnpacked);
   // a failed copy records scene 1001 with the system's error, a package that cannot be opened
   // or read as an archive scene 1001 with kPackageUnreadable; either reports kUpdateFailed and
   // ends the worker. The copied files go into the digest cache with the digests verified for them,
   // so that the check after the update need not read them again. At the end: [Install]
-  // "release" for a signed list's release, kUpdateFinished, [Install] flag "1" when a TP directory is
+  // "release" for a signed list's release, in an update copy the release it completed
+  // (IsHandOverRepeated), kUpdateFinished, [Install] flag "1" when a TP directory is
   // configured, and the gray state. A stop request ends it silently, between items or by
   // ending the transfer under way; nothing throws.
   void UpdateThread(std::stop_token stop);
@@ -274,6 +279,10 @@ class LauncherCoreWrapper {
   void DeleteUpdateCopy() const;
   // True when two or more processes run from files named like update_exe_path_'s.
   bool IsUpdateCopyRunning() const;
+  // True when an update copy has completed the release now offered (the announced version with
+  // the list's address) and no update query has found the installation up to date since:
+  // handing the same release over once more would only repeat it, round after round.
+  bool IsHandOverRepeated() const;
 
  protected:
   // Test seam: InitSettings with `exe_dir` (no trailing separator) in place of the running
@@ -346,6 +355,18 @@ class LauncherCoreWrapper {
   bool HasRoomToWrite(bool before_download);
   void AddUnpackNeeds(SpaceNeeds& needs, const UpdateItem& item, bool before_download) const;
   const std::wstring& PackageDestination(const UpdateItem& item) const;
+  // config.ini's [Packages] holds each package the worker has unpacked, by its list name, with
+  // the MD5 it was listed with: a list of packages alone leaves no file beside the executable to
+  // tell an installation by. True when `package` has that record with its listed MD5 (ignoring
+  // case).
+  bool IsPackageUnpacked(const UpdateItem& package) const;
+  void RememberUnpackedPackage(const UpdateItem& package) const;
+  // The release now offered as [Install] "handed_over" holds it: the MD5 of the announced
+  // version and the list's address. The worker of an update copy (a process running from
+  // update_exe_path_) records it there once it has completed the update; CheckUpdate forgets it.
+  std::wstring ReleaseKey() const;
+  void RememberCompletedHandOver() const;
+  void ForgetCompletedHandOver() const;
   int ApplyVersionReply(const VersionReply& reply);
   int AsRegularUpdate(int result) const;
 

@@ -5,10 +5,18 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/profile.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/log/file_logger.h"
 #include "tq_common/process/process_helper.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/xmd5.h"
+
+namespace {
+
+constexpr std::wstring_view kHandedOver = L"handed_over";
+
+}  // namespace
 
 bool LauncherCoreWrapper::RenameLaunch() {
   platform::delete_file(update_exe_path_);
@@ -37,4 +45,23 @@ bool LauncherCoreWrapper::IsUpdateCopyRunning() const {
   std::vector<process_helper::ProcessId> ids;
   process_helper::get_process_ids(get_file_name(std::wstring_view(update_exe_path_)), ids, 0);
   return ids.size() >= 2;
+}
+
+std::wstring LauncherCoreWrapper::ReleaseKey() const {
+  // The list's address may be long and hold any character; its digest is one plain word.
+  return utf8_to_wide(md5_hex(string_format("%d %s", announced_version_, xml_url_.c_str()).c_str()));
+}
+
+bool LauncherCoreWrapper::IsHandOverRepeated() const {
+  return equals_ignoring_case(platform::read_profile_string(config_ini_, L"Install", kHandedOver, L""), ReleaseKey());
+}
+
+void LauncherCoreWrapper::RememberCompletedHandOver() const {
+  // Only the copy's run counts: an update in the launcher's own process hands nothing over.
+  if (equals_ignoring_case(self_path_, update_exe_path_))
+    platform::write_profile_string(config_ini_, L"Install", kHandedOver, ReleaseKey());
+}
+
+void LauncherCoreWrapper::ForgetCompletedHandOver() const {
+  platform::delete_profile_key(config_ini_, L"Install", kHandedOver);
 }

@@ -35,10 +35,35 @@ bool is_stray_copy(const UpdateItem& item, const std::wstring& path) {
   return digests && is_item_file(item, *digests);
 }
 
-// Removes the first item named `package` (ignoring case); true when there was one.
+bool is_named(const UpdateItem& item, std::wstring_view name) { return equals_ignoring_case(item.name, name); }
+
+// The first item named `package` (ignoring case), or the end.
+template <typename Items>
+auto find_package(Items& items, std::wstring_view package) {
+  return std::find_if(items.begin(), items.end(), [&](const UpdateItem& item) { return is_named(item, package); });
+}
+
+// True when an item that passes `test` has its file in `dir`.
+template <typename Test>
+bool any_file_in(const std::vector<UpdateItem>& items, const std::wstring& dir, const Test& test) {
+  return std::any_of(items.begin(), items.end(), [&](const UpdateItem& item) {
+    return test(item) && platform::file_exists(item_path(dir, item.name));
+  });
+}
+
+// The first item named `package`, when no other item passes `test`; none otherwise, or when the
+// list does not name it.
+template <typename Test>
+const UpdateItem* lone_package(const std::vector<UpdateItem>& items, std::wstring_view package, const Test& test) {
+  const auto it = find_package(items, package);
+  const bool others = std::any_of(items.begin(), items.end(),
+                                  [&](const UpdateItem& item) { return !is_named(item, package) && test(item); });
+  return it == items.end() || others ? nullptr : &*it;
+}
+
+// Removes the first item named `package`; true when there was one.
 bool remove_package(std::vector<UpdateItem>& items, std::wstring_view package) {
-  const auto it = std::find_if(items.begin(), items.end(),
-                               [&](const UpdateItem& item) { return equals_ignoring_case(item.name, package); });
+  const auto it = find_package(items, package);
   if (it == items.end()) return false;
   items.erase(it);
   return true;
@@ -78,9 +103,7 @@ bool LauncherCoreWrapper::ScanThirdPartyFiles() {
 bool LauncherCoreWrapper::FilterThirdPartyPackage() {
   if (!HasThirdPartyPath()) return true;
   const bool local = ScanThirdPartyFiles();
-  const bool present = std::any_of(items_.begin(), items_.end(), [&](const UpdateItem& item) {
-    return item.tp == 1 && platform::file_exists(item_path(exe_dir_, item.name));
-  });
+  const bool present = any_file_in(items_, exe_dir_, [](const UpdateItem& item) { return item.tp == 1; });
   const bool packaged = (present || local) && remove_package(items_, kThirdPartyPackage);
   if (!packaged)
     std::erase_if(items_, [](const UpdateItem& item) { return item.tp == 1 && !contains(item.name, L".zip"); });
@@ -93,14 +116,17 @@ bool LauncherCoreWrapper::FilterThirdPartyPackage() {
 
 bool LauncherCoreWrapper::FilterProductPackage() {
   if (!HasThirdPartyPath()) return true;
-  const auto counts_as_installed = [&](const UpdateItem& item) {
-    if (equals_ignoring_case(item.name, L"getmacaddress.bat") || equals_ignoring_case(item.name, L"launcher.exe") ||
-        (!launcher_exe_name_.empty() && equals_ignoring_case(item.name, launcher_exe_name_)))
-      return false;
-    return item.tp == 0 && platform::file_exists(item_path(exe_dir_, item.name));
+  // The launcher's own files prove nothing: a bare launcher has them too.
+  const auto tells_installation = [&](const UpdateItem& item) {
+    return item.tp == 0 && !is_named(item, L"getmacaddress.bat") && !is_named(item, L"launcher.exe") &&
+           (launcher_exe_name_.empty() || !is_named(item, launcher_exe_name_));
   };
-  const bool present = std::any_of(items_.begin(), items_.end(), counts_as_installed);
-  const bool packaged = present && remove_package(items_, kProductPackage);
+  const bool present = any_file_in(items_, exe_dir_, tells_installation);
+  // A list of the package alone leaves no file beside the executable to tell an installation by
+  // (unlike the TP package, which fills the TP directory): the record of its unpacking tells.
+  const UpdateItem* lone = lone_package(items_, kProductPackage, tells_installation);
+  const bool unpacked = lone != nullptr && IsPackageUnpacked(*lone);
+  const bool packaged = (present || unpacked) && remove_package(items_, kProductPackage);
   if (!packaged)
     std::erase_if(items_, [](const UpdateItem& item) { return item.tp == 0 && !contains(item.name, kProductPackage); });
   return present;

@@ -26,7 +26,11 @@ constexpr size_t kFlagBuffer = 256;
 int LauncherCoreWrapper::CheckUpdate() {
   ResetUpdate();
   is_gray_update_ = 0;
-  return InitUpdate();
+  const int result = InitUpdate();
+  // Should this installation ever need the copy for the same release again (files lost), that
+  // is no repetition of a hand-over that could not complete it.
+  if (result == 0) ForgetCompletedHandOver();
+  return result;
 }
 
 int LauncherCoreWrapper::InitUpdate() {

@@ -62,6 +62,7 @@ void LauncherCoreWrapper::UpdateThread(std::stop_token stop) {
     // From now on a list of an older release is refused.
     if (list_version_ != 0)
       platform::write_profile_string(config_ini_, L"Install", L"release", std::to_wstring(list_version_));
+    RememberCompletedHandOver();
     OnUpdateStatus(kUpdateFinished, 0, 0, 0);
     if (HasThirdPartyPath()) platform::write_profile_string(config_ini_, L"Install", L"flag", L"1");
     SetGrayState(is_gray_update_ == 1 ? 1 : 0);
@@ -132,6 +133,7 @@ bool LauncherCoreWrapper::InstallPass(const std::stop_token& stop) {
         LOG_WRITE_W_AS(kWorkerFunction, log_level::kInfo, L"unzip file failed: %ls", item.name.c_str());
         return FailWorker(kPackageUnreadable);
       }
+      RememberUnpackedPackage(item);
     } else if (platform::copy_file(source, item.local_path, true)) {
       if (auto stat = platform::file_stat(item.local_path))
         copies.push_back({item.local_path, *stat, verified_digests_[i]});

@@ -67,7 +67,9 @@ class CoreWrapper : public LauncherCoreWrapper, public MainWndHost {
   // The decision, then the update window and its message loop. True when the loop ran.
   bool Run();
   // True when an update window is needed; otherwise the next program has been started (or
-  // failed to start) and the process is to end.
+  // failed to start) and the process is to end. A release that asks for the update copy again
+  // after a copy has completed it is not handed over: the installed core client starts instead
+  // (RefuseHandOver).
   bool PrepareUpdate();
   // The branding sequence (skin packages, shortcut, tray name); the update copy skips it.
   void SyncBrand();
@@ -114,6 +116,14 @@ class CoreWrapper : public LauncherCoreWrapper, public MainWndHost {
   std::wstring launcher_version_;
 
  private:
+  // A start of the core client or of the update copy failed: launch state 3, and scene 1002
+  // reported with the system's error.
+  void FailStart();
+  // The release asks for the update copy again although a copy has completed it: handing over
+  // once more would repeat the update round after round. Logs that at ERROR and starts the
+  // installed core client; true (the window, opening on its failure dialog) when it does not
+  // start.
+  bool RefuseHandOver();
   // The engine's start-up settings as a JSON text.
   std::string EngineSettings() const;
   std::string LauncherVersionAnsi() const;

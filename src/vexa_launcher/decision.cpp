@@ -5,6 +5,7 @@
 
 #include "launcher_core/skin_manager.h"
 #include "platform/file_system.h"
+#include "tq_common/log/file_logger.h"
 #include "tq_common/service_config.h"
 #include "tq_common/string_helper.h"
 #include "ui/render/icon_file.h"
@@ -44,18 +45,28 @@ bool CoreWrapper::PrepareUpdate() {
     update_type_ = CheckUpdate();
     if (update_type_ == 0) {
       platform::delete_file(update_exe_path_);
-      if (LaunchMainExe(false)) return false;
-      launch_state_ = kLaunchFailed;
-      ReportError(launcher::kLaunchFailedScene, platform::last_error());
+      if (!LaunchMainExe(false)) FailStart();
       return false;
     }
   }
   if (launch_state_ == kOrdinaryStart && (update_type_ == 1 || update_type_ == 3) && IsSelfInUpdate()) {
-    if (RenameLaunch()) return false;
-    launch_state_ = kLaunchFailed;
-    ReportError(launcher::kLaunchFailedScene, platform::last_error());
+    if (IsHandOverRepeated()) return RefuseHandOver();
+    if (!RenameLaunch()) FailStart();
     return false;
   }
+  return true;
+}
+
+void CoreWrapper::FailStart() {
+  launch_state_ = kLaunchFailed;
+  ReportError(launcher::kLaunchFailedScene, platform::last_error());
+}
+
+bool CoreWrapper::RefuseHandOver() {
+  LOG_WRITE(log_level::kError, "hand-over refused: the update copy has completed release[%d] xml_url[%s] already",
+            announced_version_, xml_url_.c_str());
+  if (LaunchMainExe(false)) return false;
+  FailStart();
   return true;
 }
 

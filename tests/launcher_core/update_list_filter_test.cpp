@@ -82,6 +82,46 @@ TEST_F(EngineTest, PackageFiltersChooseBetweenFullPackagesAndSingleFiles) {
   }
 }
 
+// A list of packages alone leaves no file beside the executable to tell an installation by: the
+// digest recorded when the product package was unpacked tells it instead. A list that names the
+// files the package stands for lets them tell, so that an installation that lost them takes the
+// package again; the TP package goes on by its directory's files.
+TEST_F(EngineTest, AnUnpackedProductPackageCountsAsInstalledUnlessTheListNamesItsFiles) {
+  struct Case {
+    std::string what;
+    std::string list;
+    bool tp_files;  // the TP directory holds the TP package's files
+    Names kept;     // after the filters
+    int result;
+  };
+  const std::string product = list_item("product.zip", "p1", "100");
+  const std::string third_party = list_item("third_party.zip", "t1", "50", "1");
+  const std::vector<Case> cases = {
+      {"both packages unpacked", update_list(product + third_party, std::nullopt), true, {}, 0},
+      {"another product package", update_list(list_item("product.zip", "p2", "100"), std::nullopt), true,
+       {L"product.zip"}, 3},
+      {"the launcher's own files prove nothing",
+       update_list(product, list_item("launcher.exe", "M", "2") + list_item("arcadeloungelauncher.exe", "M", "3")),
+       true, {L"launcher.exe", L"arcadeloungelauncher.exe"}, 3},
+      {"product files listed, none installed", update_list(product, list_item("bin\\core.dll", "M", "10")), true,
+       {L"product.zip"}, 3},
+      {"the TP directory lost", update_list(product + third_party, std::nullopt), false, {L"third_party.zip"}, 3},
+  };
+  Init();
+  // As the worker records them, in its own letter case.
+  SetIni(L"Packages", L"product.zip", L"P1");
+  SetIni(L"Packages", L"third_party.zip", L"T1");
+  for (const Case& c : cases) {
+    if (c.tp_files)
+      dir_.write("Games/TP/cef/libcef.so", "tp");
+    else
+      std::filesystem::remove_all(dir_.path() / "Games/TP");
+    engine_.ResetUpdate();
+    EXPECT_EQ(engine_.ParseUpdateList(c.list), c.result) << c.what;
+    EXPECT_EQ(engine_.names_after_filters, c.kept) << c.what;
+  }
+}
+
 TEST_F(EngineTest, WithoutATpDirectoryNeitherFilterChangesTheList) {
   Init(false);
   Install("bin\\core.dll", "installed");

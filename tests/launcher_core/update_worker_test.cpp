@@ -66,24 +66,34 @@ class Worker : public ServiceTest {
   // Publishes the files and a list of them (a file named in `broken` is served as a 404),
   // sets up the engine and runs the worker to its end. The result of StartUpdate.
   bool Run(const std::vector<File>& files, bool with_third_party_path, const std::string& broken = "") {
+    Prepare(files, with_third_party_path, broken);
+    return Start();
+  }
+  // The same in two steps: the files, the list and the engine, then the worker.
+  void Prepare(const std::vector<File>& files, bool with_third_party_path, const std::string& broken = "") {
     std::string items;
     for (const File& file : files) {
       std::string flat = file.name;
       std::replace(flat.begin(), flat.end(), '\\', '_');
       std::string url = Publish(flat, file.bytes);
       if (flat == broken) url += ".missing";
-      XMD5 md5;
-      md5.Add(file.bytes.data(), file.bytes.size());
-      items += list_item(file.name, digest_hex(md5.Finish()), std::to_string(file.bytes.size()),
+      items += list_item(file.name, Md5(file.bytes), std::to_string(file.bytes.size()),
                          file.tp ? std::optional<std::string_view>("1") : std::nullopt, url);
     }
     EXPECT_TRUE(worker_.InitSettings(Settings(with_third_party_path), ExeDir()));
     worker_.xml_url_ = Publish("update.xml", update_list(std::nullopt, items));
+  }
+  bool Start() {
     const bool started = worker_.StartUpdate();
     if (worker_.update_thread_.joinable()) worker_.update_thread_.join();
     return started;
   }
 
+  static std::string Md5(std::string_view bytes) {
+    XMD5 md5;
+    md5.Add(bytes.data(), bytes.size());
+    return digest_hex(md5.Finish());
+  }
   std::wstring WorkerIni(std::wstring_view section, std::wstring_view key) const {
     return platform::read_profile_string(worker_.config_ini_, section, key, L"<missing>");
   }
@@ -244,6 +254,19 @@ TEST_F(Worker, PackagesAreUnpackedWhereTheyBelongNeverCopied) {
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayState"), L"1");
   EXPECT_EQ(WorkerIni(L"AutoUpdate", L"GrayUpdate"), L"1");
   ExpectWorkerLines("unzip file: ", 2);
+  // Each with the digest it was listed with: a later list of the same packages is then current.
+  EXPECT_EQ(WorkerIni(L"Packages", L"product.zip"), utf8_to_wide(Md5(product)));
+  EXPECT_EQ(WorkerIni(L"Packages", L"third_party.zip"), utf8_to_wide(Md5(third_party)));
+}
+
+TEST_F(Worker, APackageIsRecordedOnlyOnceItIsUnpacked) {
+  const std::string product = zip_of({{"core.dll", "core"}}, dir_.path() / "p.zip");
+  std::string truncated = zip_of({{"tp.dll", std::string(5000, 't')}}, dir_.path() / "t.zip");
+  truncated.resize(truncated.size() / 2);
+  ASSERT_TRUE(Run({{"product.zip", product}, {"third_party.zip", truncated, true}}, true));
+  EXPECT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_EQ(WorkerIni(L"Packages", L"product.zip"), utf8_to_wide(Md5(product)));
+  EXPECT_EQ(WorkerIni(L"Packages", L"third_party.zip"), L"<missing>");
 }
 
 TEST_F(Worker, APackageThatIsNoArchiveFailsTheInstall) {
@@ -480,6 +503,55 @@ TEST_F(Worker, TheSelfInUpdateTestNamesTheLauncherOrTheProductPackage) {
     for (const auto& name : names) worker_.items_.push_back(UpdateItem{1, name, L"", L"", "", 0, ""});
     EXPECT_EQ(worker_.IsSelfInUpdate(), expected) << names.size();
   }
+}
+
+// An update copy that completes a release records it: the same release asking for a copy once
+// more would only repeat the update, round after round.
+TEST_F(Worker, TheUpdateCopyThatCompletesAReleaseRecordsThatReleaseOnly) {
+  Prepare({{"a.dll", "aaa"}}, false);
+  worker_.self_path_ = worker_.update_exe_path_;  // this process is the copy
+  worker_.announced_version_ = 1849;
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_TRUE(worker_.IsHandOverRepeated());
+
+  const std::string list = worker_.xml_url_;
+  worker_.announced_version_ = 1850;
+  EXPECT_FALSE(worker_.IsHandOverRepeated()) << "another release";
+  worker_.announced_version_ = 1849;
+  worker_.xml_url_ = list + "?next";
+  EXPECT_FALSE(worker_.IsHandOverRepeated()) << "another list";
+}
+
+TEST_F(Worker, NeitherTheLaunchersOwnUpdateNorAFailedCopyRecordsTheRelease) {
+  worker_.announced_version_ = 1849;
+  ASSERT_TRUE(Run({{"a.dll", "aaa"}}, false));
+  ASSERT_EQ(worker_.Codes().back(), kUpdateFinished);
+  EXPECT_FALSE(worker_.IsHandOverRepeated());
+
+  // The same release again, its file broken: the next start is to try the copy again.
+  Prepare({{"b.dll", "bbb"}}, false, "b.dll");
+  worker_.self_path_ = worker_.update_exe_path_;
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(worker_.Codes().back(), kUpdateFailed);
+  EXPECT_FALSE(worker_.IsHandOverRepeated());
+}
+
+TEST_F(Worker, AQueryThatFindsTheReleaseInstalledForgetsTheCopyThatCompletedIt) {
+  Prepare({{"a.dll", "aaa"}}, false);
+  worker_.self_path_ = worker_.update_exe_path_;
+  worker_.announced_version_ = 1849;
+  ASSERT_TRUE(Start());
+  ServeUpgrade(R"({"version":1849,"metaXml":")" + worker_.xml_url_ + R"(","isUpdate":1})");
+
+  // The installation lost the file: the same release is still to be fetched.
+  std::filesystem::remove(dir_.path() / "Games/L/a.dll");
+  EXPECT_EQ(worker_.CheckUpdate(), 3);
+  EXPECT_TRUE(worker_.IsHandOverRepeated());
+  // Once a start finds it installed, a copy may take the release again should it ever need one.
+  Install("a.dll", "aaa");
+  EXPECT_EQ(worker_.CheckUpdate(), 0);
+  EXPECT_FALSE(worker_.IsHandOverRepeated());
 }
 
 TEST_F(Worker, TwoLiveCopiesAreSeenAndTheCopyIsDeletedWhenFree) {
