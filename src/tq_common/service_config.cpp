@@ -16,6 +16,7 @@
 #include "tq_common/path_helper.h"
 #include "tq_common/service_config_products.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/wait_settings.h"
 #include "tq_common/xmd5.h"
 
 namespace {
@@ -45,6 +46,16 @@ std::string local_service_on(int port) {
   const size_t host = base.find("127.0.0.1");
   if (base.empty() || host == base.npos || port <= 0 || port > 65535) return {};
   return std::string(base.substr(0, host)) + "127.0.0.1:" + std::to_string(port) + "/";
+}
+
+// The same builds let a test installation shorten the wait for a display that does not answer
+// ([General] DisplayWaitMs), so a test of one that never will does not wait the full time.
+void take_display_wait(const std::wstring& client_ini) {
+  const int wait_ms = platform::read_profile_int(client_ini, L"General", L"DisplayWaitMs", -1);
+  if (wait_ms < 0) return;
+  WaitSettings waits = wait_settings();
+  waits.display_wait = std::chrono::milliseconds(wait_ms);
+  set_wait_settings(waits);
 }
 
 const HostSet& hosts_of(int launch_mode) {
@@ -118,6 +129,7 @@ void ServiceConfig::Load(std::string_view product_type, const wchar_t* module_pa
   local_service_.clear();
   if (!is_production_hosts(launch_mode_))
     local_service_ = local_service_on(platform::read_profile_int(client_ini, L"General", L"LocalServicePort", 0));
+  if (!local_service_.empty()) take_display_wait(client_ini);
   product_type_ = product_type;
   pin_ = read_file(join_path(dir, L"pin.dat"));
   net_bar_code_.clear();

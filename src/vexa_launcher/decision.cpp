@@ -26,8 +26,7 @@ bool CoreWrapper::Run() {
   if (IsErrorCode(update_type_)) {
     ReportUpdateError();
     if (LaunchMainExe(false)) return false;
-    launch_state_ = kLaunchFailed;
-    ReportError(launcher::kLaunchFailedScene, platform::last_error());
+    FailStart();
   }
   main_wnd_ = std::make_shared<MainWnd>(*this);
   main_wnd_->SetLaunchInfo(launch_state_, update_type_);

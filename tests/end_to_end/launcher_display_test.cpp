@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "launcher_window.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
 #include "support/eventually.h"
 #include "window_capture.h"
 
@@ -73,6 +75,8 @@ class LauncherWithoutDisplay : public LauncherDisplay {
     LauncherDisplay::SetUp();
     xvfb_.Stop();
     display_ = "unix:32767";
+    // The whole wait for it would only slow the test.
+    platform::write_profile_string(platform::wide_path(Install("client.ini")), L"General", L"DisplayWaitMs", L"200");
   }
 };
 

@@ -12,6 +12,7 @@
 #include "tq_common/codec_helper.h"
 #include "tq_common/deployment_settings.h"
 #include "tq_common/service_config_products.h"
+#include "tq_common/wait_settings.h"
 #include "tq_common/xmd5.h"
 
 namespace {
@@ -153,6 +154,29 @@ TEST_F(ServiceConfigTest, ALocalServicePortMovesOnlyTheTestHosts) {
     config.Load("0", dir.wide("vxlauncher.exe").c_str());
     EXPECT_EQ(config.GetUpgradeUrl(0), c.api + "kd-version/version/upgrade");
     EXPECT_EQ(config.GetReportUrl(), c.data + "log.gif?project=vexa");
+  }
+}
+
+// The same builds' test installations may shorten the wait for a display; production keeps it.
+TEST_F(ServiceConfigTest, OnlyATestInstallationOfALocalServiceBuildShortensTheDisplayWait) {
+  const auto kept = wait_settings().display_wait;
+  const auto shortened = dep::kLocalService.empty() ? kept : std::chrono::milliseconds(250);
+  const struct {
+    const char* client_ini;
+    std::chrono::milliseconds wait;
+  } cases[] = {
+      {"[General]\nLaunchMode=2\nLocalServicePort=40123\nDisplayWaitMs=250\n", shortened},
+      {"[General]\nLaunchMode=0\nLocalServicePort=40123\nDisplayWaitMs=250\n", kept},
+      {"[General]\nLaunchMode=2\nDisplayWaitMs=250\n", kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.client_ini);
+    const WaitSettings before = wait_settings();
+    test_support::TempDir dir;
+    dir.write("client.ini", c.client_ini);
+    ServiceConfig().Load("0", dir.wide("vxlauncher.exe").c_str());
+    EXPECT_EQ(wait_settings().display_wait, c.wait);
+    set_wait_settings(before);
   }
 }
 
