@@ -4,8 +4,8 @@
 // monitors that show the screen and the DPI, keeps the time, and lets the message loop sleep
 // until something happens: native input, a Wake from any thread, or a deadline.
 //
-// Two backends exist: X11 (a real window on the display) and headless (windows exist only as
-// their canvases; tests inject input and time is virtual). Only Wake may be called from a
+// Three backends exist: X11 and Win32 (real windows of the system) and headless (windows exist
+// only as their canvases; tests inject input and time is virtual). Only Wake may be called from a
 // thread other than the loop's.
 #include <algorithm>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "ui/core/timer_queue.h"
 #include "ui/geometry.h"
 #include "ui/render/canvas.h"
+#include "ui/window/messages.h"
 
 namespace ui {
 
@@ -37,6 +38,9 @@ class NativeWindowClient {
   virtual void OnNativeCloseRequest() = 0;
   // The system lost the window's pixels; the client presents its canvas again.
   virtual void OnNativeExpose() = 0;
+  // A notice of the system about the window's display: kWmDisplayChange or kWmDpiChanged
+  // (window_base's messages), with the system's parameters.
+  virtual void OnNativeDisplayNotice(std::uint32_t message, WParam wparam, LParam lparam) = 0;
 
  protected:
   ~NativeWindowClient() = default;
@@ -55,8 +59,10 @@ class NativeWindow {
   virtual void Activate() = 0;
   virtual void Minimize() = 0;
   virtual void SetResizable(bool resizable) = 0;
-  // The picture the window manager shows for the window (task lists, title bar).
-  virtual void SetIcon(const Canvas& icon) = 0;
+  // The picture the system shows for the window (task lists, title bar), read from the .ico
+  // file at `ico_path` by the system's icon loader (see icon_file.h for the X11 one); false,
+  // the icon unchanged, when the file cannot be read as an icon.
+  virtual bool SetIcon(const std::wstring& ico_path) = 0;
   // Copies `rect` of the canvas (the window's size) to the screen.
   virtual void Present(const Canvas& canvas, const Rect& rect) = 0;
 };
