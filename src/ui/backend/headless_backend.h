@@ -27,7 +27,10 @@ class HeadlessWindow : public NativeWindow {
   void Activate() override { active_ = true; }
   void Minimize() override { minimized_ = true; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
-  void SetIcon(const Canvas& icon) override { icon_size_ = icon.GetSize(); }
+  bool SetIcon(const std::wstring& ico_path) override {
+    icon_path_ = ico_path;
+    return true;
+  }
   // The canvas is all there is to show: nothing to copy.
   void Present(const Canvas&, const Rect&) override {}
 
@@ -42,8 +45,8 @@ class HeadlessWindow : public NativeWindow {
   bool IsActive() const { return active_; }
   bool IsMinimized() const { return minimized_; }
   bool IsResizable() const { return resizable_; }
-  // The size of the icon last set; empty before.
-  Size IconSize() const { return icon_size_; }
+  // The path of the icon last set; empty before. Nothing reads the file.
+  const std::wstring& IconPath() const { return icon_path_; }
 
  private:
   MouseInput At(MouseInput::Kind kind, Point pt) const;
@@ -55,7 +58,7 @@ class HeadlessWindow : public NativeWindow {
   bool active_ = false;
   bool minimized_ = false;
   bool resizable_ = true;
-  Size icon_size_;
+  std::wstring icon_path_;
 };
 
 class HeadlessBackend : public Backend {
