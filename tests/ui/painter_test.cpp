@@ -13,12 +13,9 @@ namespace {
 using namespace ui;
 
 // An opaque white image of `size`.
-CairoSurfacePtr white_image(Size size) {
-  CairoSurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy));
-  CairoPtr cr(cairo_create(image.get()));
-  cairo_set_source_rgb(cr.get(), 1, 1, 1);
-  cairo_paint(cr.get());
-  cairo_surface_flush(image.get());
+Canvas white_image(Size size) {
+  Canvas image(size);
+  Painter(image, 100, Rect::FromSize({}, size)).FillRect(Rect::FromSize({}, size), 0xFFFFFFFFu);
   return image;
 }
 
@@ -27,14 +24,14 @@ TEST(PainterImage, AnyCornerWidthsFillTheDestinationAndNothingElse) {
   const wchar_t* corners[] = {L"-5,-5,-5,-5",         L"4000000000,2,4000000000,2", L"-4000000000,0,0,0",
                               L"2147483647,0,2147483647,0", L"0,-2147483648,0,2147483647", L"30,30,30,30",
                               L"19,0,1,0",            L"4,2,4,2"};
-  const CairoSurfacePtr image = white_image({20, 12});
+  const Canvas image = white_image({20, 12});
   for (const int scale : {100, 150, 200}) {
     for (const wchar_t* corner : corners) {
       Canvas canvas;
       canvas.Resize({70, 50});
       {
         Painter painter(canvas, scale, Rect{0, 0, 70, 50});
-        painter.DrawImage(image.get(), ImageSpec::Parse(std::wstring(L"file='x' corner='") + corner + L"'"), dest);
+        painter.DrawImage(&image, ImageSpec::Parse(std::wstring(L"file='x' corner='") + corner + L"'"), dest);
       }
       int outside = 0, missing = 0;
       for (int y = 0; y < 50; ++y)

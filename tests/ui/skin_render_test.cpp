@@ -2,8 +2,6 @@
 // as a person would see them. VEXA_UI_SNAPSHOT_DIR, when set, keeps copies for a look.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "ui/controls/label.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/render/painter.h"
+#include "ui/render/png_decoder.h"
 #include "ui/controls/tab_layout.h"
 #include "vexa_launcher/wnd/controls/frame_image_ui.h"
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
@@ -44,10 +43,7 @@ class SkinRenderTest : public HeadlessTest {
     if (const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR"))
       std::filesystem::copy_file(platform::native_path(path), std::filesystem::path(keep) / name,
                                  std::filesystem::copy_options::overwrite_existing);
-    cairo_surface_t* png = cairo_image_surface_create_from_png(platform::native_path(path).c_str());
-    const ui::Size size{cairo_image_surface_get_width(png), cairo_image_surface_get_height(png)};
-    cairo_surface_destroy(png);
-    return size;
+    return ui::decode_png(dir_.read(name)).GetSize();
   }
 
   test_support::TempDir dir_;
