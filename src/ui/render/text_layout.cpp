@@ -116,7 +116,8 @@ void wrap(std::wstring_view paragraph, int width, const TextLayout::Measure& mea
       end = character_break(paragraph, start, start + piece(word_end).size(), width, measure);
     }
     lines.push_back(piece(end));
-    start = end;
+    // Spaces after a wrapped line hang past its end; none starts the next one.
+    start = std::min(paragraph.find_first_not_of(kSpaces, end), paragraph.size());
   } while (start < paragraph.size());
 }
 
