@@ -57,6 +57,16 @@ TEST(PngDecoder, ShrinksByAreaWithoutBleedingAcrossFrames) {
   EXPECT_EQ(pixel(&straddling, 0, 0), 0x80800000u);
 }
 
+TEST(PngDecoder, DecodesWholeImagesPremultipliedAndNothingElse) {
+  const std::string png = strip_png(4, 2, 2, 0xFFFF0000, 0x800000FF);
+  const ui::Canvas image = ui::decode_png(png);
+  ASSERT_EQ(image.GetSize(), (ui::Size{4, 2}));
+  EXPECT_EQ(pixel(&image, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(pixel(&image, 2, 1), 0x80000080u);
+  EXPECT_TRUE(ui::decode_png(png.substr(0, png.size() - 30)).IsEmpty());
+  EXPECT_TRUE(ui::decode_png("not a png at all, but long enough").IsEmpty());
+}
+
 TEST(PngDecoder, RefusesWhatItCannotShrink) {
   const std::string png = strip_png(20, 10, 10, 0xFFFF0000, 0xFF00FF00);
   EXPECT_TRUE(ui::decode_png_shrunk(png, {21, 10}).IsEmpty());  // larger than the image

@@ -73,6 +73,17 @@ TEST_F(HeadlessTest, MessagesPostedFromAnotherThreadReachTheWindowInOrder) {
   EXPECT_EQ(window.messages, expected);
 }
 
+TEST_F(HeadlessTest, DisplayNoticesAndTheIconPathReachTheirPlaces) {
+  TestWindow window;
+  ASSERT_TRUE(window.Create(nullptr, L"update"));
+  window.Headless().NotifyDisplay(ui::kWmDpiChanged, 0x00900090, 0);
+  window.Headless().NotifyDisplay(ui::kWmDisplayChange, 32, 0x04380780);
+  EXPECT_EQ(window.messages, (std::vector<std::uint32_t>{ui::kWmDpiChanged, ui::kWmDisplayChange}));
+  // The headless window keeps the path; the system's loader (X11, Win32) reads the file.
+  EXPECT_TRUE(window.SetIcon(L"/res/logo.ico"));
+  EXPECT_EQ(window.Headless().IconPath(), L"/res/logo.ico");
+}
+
 TEST_F(HeadlessTest, PostedQuitEndsTheRunWithItsCode) {
   std::jthread worker([&] { toolkit().PostQuit(3); });
   EXPECT_EQ(toolkit().Run(), 3);

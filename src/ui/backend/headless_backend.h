@@ -40,6 +40,10 @@ class HeadlessWindow : public NativeWindow {
   // Moves the pointer to `pt`, presses and releases the left button there.
   void Click(Point pt);
   void RequestClose() { client_.OnNativeCloseRequest(); }
+  // A notice of the system about the window's display (kWmDisplayChange, kWmDpiChanged).
+  void NotifyDisplay(std::uint32_t message, WParam wparam, LParam lparam) {
+    client_.OnNativeDisplayNotice(message, wparam, lparam);
+  }
 
   const NativeWindowOptions& Options() const { return options_; }
   bool IsActive() const { return active_; }
