@@ -42,7 +42,13 @@ AxisTaps copy_taps(int from, int to) {
 // pixel `in` long, destination pixel d spans [d * in, (d + 1) * in); each source pixel weighs
 // the length it has inside. Weights come from rounded running sums, so they add up exactly.
 AxisTaps shrink_taps(int in, int out, int from, int to) {
-  AxisTaps taps(in / out + 2, to - from);
+  // The most source pixels one destination pixel covers: the stride.
+  int most = 1;
+  for (int d = from; d < to; ++d) {
+    const std::int64_t start = std::int64_t{d} * in;
+    most = std::max(most, static_cast<int>((start + in - 1) / out - start / out + 1));
+  }
+  AxisTaps taps(most, to - from);
   for (int d = from; d < to; ++d) {
     const std::int64_t start = std::int64_t{d} * in, end = start + in;
     std::int64_t covered = 0;
@@ -88,21 +94,35 @@ AxisTaps taps_for(int in, int out, int from, int to) {
   return out < in ? shrink_taps(in, out, from, to) : enlarge_taps(in, out, from, to);
 }
 
-// Lays `count` premultiplied words over the target's, at `alpha`.
+// Lays `count` premultiplied words over the target's, one by one.
+void blend_words(std::uint32_t* to, const std::uint32_t* from, int count) {
+  for (int x = 0; x < count; ++x)
+    if (from[x] != 0) to[x] = over(to[x], from[x]);
+}
+
+// Lays `count` premultiplied words over the target's, at `alpha`. Most of an image is opaque
+// or transparent: blocks of such words are copied whole or left out.
 void blend_row(std::uint32_t* to, const std::uint32_t* from, int count, int alpha) {
-  if (alpha == 255) {
-    for (int x = 0; x < count; ++x) {
-      const std::uint32_t word = from[x];
-      if (word >= 0xFF000000u) {
-        to[x] = word;
-      } else if (word != 0) {
-        to[x] = over(to[x], word);
-      }
-    }
+  if (alpha < 255) {
+    for (int x = 0; x < count; ++x)
+      if (from[x] != 0) to[x] = over(to[x], scale_pixel(from[x], static_cast<std::uint32_t>(alpha)));
     return;
   }
-  for (int x = 0; x < count; ++x)
-    if (from[x] != 0) to[x] = over(to[x], scale_pixel(from[x], static_cast<std::uint32_t>(alpha)));
+  constexpr int kBlock = 8;
+  int x = 0;
+  for (; x + kBlock <= count; x += kBlock) {
+    std::uint32_t all = 0xFFFFFFFFu, any = 0;
+    for (int i = 0; i < kBlock; ++i) {
+      all &= from[x + i];
+      any |= from[x + i];
+    }
+    if (all >= 0xFF000000u) {
+      std::copy_n(from + x, kBlock, to + x);
+    } else if (any != 0) {
+      blend_words(to + x, from + x, kBlock);
+    }
+  }
+  blend_words(to + x, from + x, count - x);
 }
 
 // The weighted sum of `count` words word_at(k) (premultiplied; weights summing to kOne), each

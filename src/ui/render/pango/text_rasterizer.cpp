@@ -16,11 +16,15 @@ struct TextRasterizer::Impl {
   CairoPtr cr;
   PangoLayoutPtr layout;
   int line_height = 0;
+  std::string shown;  // the layout's text: a line measured and then drawn is shaped once
 
   // The layout showing `line`.
-  PangoLayout* With(std::wstring_view line) const {
-    const std::string utf8 = wide_to_utf8(line);
-    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  PangoLayout* With(std::wstring_view line) {
+    std::string utf8 = wide_to_utf8(line);
+    if (utf8 != shown) {
+      pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+      shown = std::move(utf8);
+    }
     return layout.get();
   }
 };
