@@ -190,9 +190,9 @@ const Canvas& X11Window::OverGround(const Canvas& canvas, const Rect& rect) {
   const Rect area = rect.Intersect(Rect::FromSize({}, canvas.GetSize()));
   constexpr std::uint32_t kGround = 0xFF171C26;
   for (int y = area.top; y < area.bottom; ++y) {
-    const std::uint32_t* from = canvas.Row(y);
-    std::uint32_t* to = frame_.Row(y);
-    for (int x = area.left; x < area.right; ++x) to[x] = over(kGround, from[x]);
+    std::uint32_t* to = frame_.Row(y) + area.left;
+    std::fill_n(to, area.Width(), kGround);
+    blend_row(to, canvas.Row(y) + area.left, area.Width(), 255);
   }
   return frame_;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The arithmetic of premultiplied 0xAARRGGBB pixels (canvas.h) that every drawing shares:
 // turning a colour into its premultiplied word, scaling a word by an opacity, and laying one
-// word over another (source-over). Each channel is rounded to the nearest level, exactly as
-// x * a / 255 would round, so the same drawing gives the same words on every system.
+// word over another (source-over), or a row of words over another. Each channel is rounded to
+// the nearest level, exactly as x * a / 255 would round, so the same drawing gives the same
+// words on every system.
 #include <cstdint>
 
 namespace ui {
@@ -28,5 +29,9 @@ inline std::uint32_t premultiply(std::uint32_t colour) {
 inline std::uint32_t over(std::uint32_t target, std::uint32_t source) {
   return source + scale_pixel(target, 255u - (source >> 24));
 }
+
+// Lays `count` premultiplied words over the target's at `alpha` (0 to 255): `over` for each,
+// with opaque and transparent stretches (most of an image) copied or left out whole.
+void blend_row(std::uint32_t* to, const std::uint32_t* from, int count, int alpha);
 
 }  // namespace ui
