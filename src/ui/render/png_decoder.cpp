@@ -7,15 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/attribute_values.h"
 #include "ui/render/area_scaler.h"
 #include "ui/render/pixel_ops.h"
 
 namespace ui {
 namespace {
-
-// The largest side of an image decoded whole (the bound cairo's image surfaces had, which the
-// skins were made for).
-constexpr png_uint_32 kMaxImageSide = 32767;
 
 struct PngReader {
   std::string_view bytes;
@@ -83,7 +80,7 @@ Canvas decode_png(std::string_view bytes) {
   if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return canvas;
   // Our words lie in memory as blue, green, red, alpha; libpng gives straight colours.
   image.format = PNG_FORMAT_BGRA;
-  if (image.width > kMaxImageSide || image.height > kMaxImageSide) {
+  if (image.width > attr::kMaxLength || image.height > attr::kMaxLength) {
     png_image_free(&image);
     return canvas;
   }

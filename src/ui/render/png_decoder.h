@@ -12,7 +12,8 @@ namespace ui {
 // The size the PNG's header gives; nothing for bytes that are no PNG.
 std::optional<Size> png_size(std::string_view bytes);
 
-// The image decoded at its own size; an empty canvas when it cannot be decoded.
+// The image decoded at its own size; an empty canvas when it cannot be decoded or a side is
+// longer than attr::kMaxLength.
 Canvas decode_png(std::string_view bytes);
 
 // The image decoded straight to `size` (no larger than its own in either direction; see
