@@ -1,7 +1,7 @@
 // The window toolkit's costs: the CPU a headless window uses over a stretch of real time while
 // the launch page's progress timer and frame animation run (with a worker handing over byte
-// counts ten times a second), and the time to draw one whole 730 x 500 update page at 100 %
-// and at 200 %. With $DISPLAY set, the launch page's animation runs once more in a real window
+// counts ten times a second), the time to draw one whole 730 x 500 update page at 100 % and at
+// 200 %, and one whole frame of the launch page. With $DISPLAY set, the launch page's animation runs once more in a real window
 // on that X server (each frame finished in memory and copied to the window in one request).
 // Usage: ui_window_bench [seconds of animation, default 10] [frames to draw, default 200]
 #include <sys/resource.h>
@@ -76,12 +76,8 @@ double animation_cpu(int seconds, const char* where) {
   return 100.0 * cpu / wall;
 }
 
-void full_frame(int dpi, int frames) {
-  BenchWindow window;
-  if (!window.Create(nullptr, L"bench")) std::exit(1);
-  window.GetPaintManager().SetDPI(dpi);
-  static_cast<ui::RichEdit*>(window.GetPaintManager().FindControl(L"content"))
-      ->SetText(L"本次更新内容：\n1. 新增好友在线状态提醒；\n2. 优化大厅加载速度；\n3. 修复语音聊天无声音的问题。");
+// The time one whole frame of the shown window takes to draw, in ms.
+double frame_ms(BenchWindow& window, int frames) {
   window.ShowWindow();
   const ui::Size size = window.GetClientSize();
   const auto start = Clock::now();
@@ -89,9 +85,34 @@ void full_frame(int dpi, int frames) {
     window.GetPaintManager().Invalidate({0, 0, size.cx, size.cy});
     window.PaintPending();
   }
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
+
+void update_page_frame(int dpi, int frames) {
+  BenchWindow window;
+  if (!window.Create(nullptr, L"bench")) std::exit(1);
+  window.GetPaintManager().SetDPI(dpi);
+  static_cast<ui::RichEdit*>(window.GetPaintManager().FindControl(L"content"))
+      ->SetText(L"本次更新内容：\n1. 新增好友在线状态提醒；\n2. 优化大厅加载速度；\n3. 修复语音聊天无声音的问题。");
+  const double ms = frame_ms(window, frames);
+  const ui::Size size = window.GetClientSize();
   std::printf("update page %4d x %-4d (%3d %%)  %.2f ms per whole frame\n", size.cx, size.cy,
               window.GetPaintManager().GetScale(), ms);
+}
+
+// One frame of the launch page's animation: the badge, its text and its progress bar.
+void launch_page_frame(int frames) {
+  BenchWindow window;
+  if (!window.Create(nullptr, L"bench")) std::exit(1);
+  static_cast<ui::TabLayout*>(window.GetPaintManager().FindControl(L"MainTab"))->SelectItem(1);
+  window.ResizeClient(180, 180);
+  auto* bar = static_cast<LaunchProgressUI*>(window.GetPaintManager().FindControl(L"launch_progress"));
+  static_cast<FrameImageUI*>(window.GetPaintManager().FindControl(L"launch_frame"))->CenterInWindow();
+  bar->BindLabel();
+  bar->Start();
+  bar->SetBytes(1000, 612);
+  ui::Toolkit::Get().RunFor(std::chrono::milliseconds(300));  // the label shows the bytes
+  std::printf("launch page  180 x 180  (100 %%)  %.3f ms per whole frame\n", frame_ms(window, frames));
 }
 
 }  // namespace
@@ -100,8 +121,9 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
   ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
-  full_frame(96, frames);
-  full_frame(192, frames);
+  update_page_frame(96, frames);
+  update_page_frame(192, frames);
+  launch_page_frame(frames * 10);
   print_row("window CPU, animating during a download", animation_cpu(seconds, "headless"), -1, "% of a core",
             "ours<=2");
   if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {

@@ -7,8 +7,9 @@ add_executable(skin_image_generator
   skin_images/skin_image_generator.cpp
   skin_images/update_images.cpp
 )
-target_link_libraries(skin_image_generator PRIVATE PkgConfig::CAIRO_PANGO m)
-# The windows' font family list (a header of the toolkit).
+target_link_libraries(skin_image_generator PRIVATE platform PkgConfig::CAIRO_PANGO m)
+# The windows' font family list (a header of the toolkit, its names converted by the platform
+# layer).
 target_include_directories(skin_image_generator PRIVATE ${PROJECT_SOURCE_DIR}/src)
 vexa_warnings(skin_image_generator)
 

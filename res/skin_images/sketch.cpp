@@ -65,7 +65,7 @@ void text(cairo_t* cr, const std::string& utf8, double px, bool bold, const Colo
           double h, Align align) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, ui::font_families("Microsoft YaHei").c_str());
+  pango_font_description_set_family(font, ui::font_family_list(L"Microsoft YaHei").c_str());
   pango_font_description_set_absolute_size(font, px * PANGO_SCALE);
   pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, font);

@@ -12,8 +12,9 @@
 
 namespace ui::attr {
 
-// Coordinates and sizes, in layout or image pixels, lie within ±kMaxLength, the largest image
-// cairo makes: twice that at the largest DPI scale, and sums of a few, stay far from overflow,
+// Coordinates and sizes, in layout or image pixels, lie within ±kMaxLength, the largest side of
+// an image we decode whole (png_decoder.h; the bound of the cairo images the skins were first
+// drawn with): twice that at the largest DPI scale, and sums of a few, stay far from overflow,
 // and so does a frame strip's offset (a frame index up to kMaxLength times a frame width).
 inline constexpr int kMaxLength = 32767;
 // Other counts and values (progress bar ranges) lie within ±kMaxCount.

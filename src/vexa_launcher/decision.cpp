@@ -8,7 +8,6 @@
 #include "tq_common/log/file_logger.h"
 #include "tq_common/service_config.h"
 #include "tq_common/string_helper.h"
-#include "ui/render/icon_file.h"
 #include "ui/window/toolkit.h"
 #include "vexa_launcher/core_wrapper.h"
 #include "vexa_launcher/launcher_constants.h"
@@ -87,6 +86,5 @@ void CoreWrapper::SyncBrand() {
 
 void CoreWrapper::SetWindowIcon() {
   const std::wstring path = join_path(PathBesideExe(L"res"), L"logo.ico");
-  ui::Canvas icon;
-  if (platform::file_exists(path) && ui::load_icon_file(path, icon)) main_wnd_->SetIcon(icon);
+  if (platform::file_exists(path)) main_wnd_->SetIcon(path);
 }

@@ -2,7 +2,9 @@
 // its corner widths can be any numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "ui/render/canvas.h"
 #include "ui/render/nine_slice.h"
@@ -13,12 +15,9 @@ namespace {
 using namespace ui;
 
 // An opaque white image of `size`.
-CairoSurfacePtr white_image(Size size) {
-  CairoSurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy));
-  CairoPtr cr(cairo_create(image.get()));
-  cairo_set_source_rgb(cr.get(), 1, 1, 1);
-  cairo_paint(cr.get());
-  cairo_surface_flush(image.get());
+Canvas white_image(Size size) {
+  Canvas image(size);
+  Painter(image, 100, Rect::FromSize({}, size)).FillRect(Rect::FromSize({}, size), 0xFFFFFFFFu);
   return image;
 }
 
@@ -27,14 +26,14 @@ TEST(PainterImage, AnyCornerWidthsFillTheDestinationAndNothingElse) {
   const wchar_t* corners[] = {L"-5,-5,-5,-5",         L"4000000000,2,4000000000,2", L"-4000000000,0,0,0",
                               L"2147483647,0,2147483647,0", L"0,-2147483648,0,2147483647", L"30,30,30,30",
                               L"19,0,1,0",            L"4,2,4,2"};
-  const CairoSurfacePtr image = white_image({20, 12});
+  const Canvas image = white_image({20, 12});
   for (const int scale : {100, 150, 200}) {
     for (const wchar_t* corner : corners) {
       Canvas canvas;
       canvas.Resize({70, 50});
       {
         Painter painter(canvas, scale, Rect{0, 0, 70, 50});
-        painter.DrawImage(image.get(), ImageSpec::Parse(std::wstring(L"file='x' corner='") + corner + L"'"), dest);
+        painter.DrawImage(&image, ImageSpec::Parse(std::wstring(L"file='x' corner='") + corner + L"'"), dest);
       }
       int outside = 0, missing = 0;
       for (int y = 0; y < 50; ++y)
@@ -86,6 +85,53 @@ TEST(PainterText, ABoxOfOneLineNeverWrapsItsText) {
                        TextStyle{HAlign::kLeft, v, canvas == &wrapped});
     }
     EXPECT_TRUE(same_pixels(wrapped, single)) << "valign " << static_cast<int>(v);
+  }
+}
+
+TEST(PainterFill, ColoursAreLaidOverPremultipliedInsideTheClips) {
+  Canvas canvas({4, 1});
+  Painter painter(canvas, 100, {0, 0, 3, 1});
+  painter.FillRect({0, 0, 4, 1}, 0xFF0000FFu);  // the dirty rectangle keeps the last pixel out
+  painter.PushClip({1, 0, 4, 1});
+  painter.FillRect({0, 0, 4, 1}, 0x80FF0000u);  // half-transparent red over blue
+  painter.PushClip({0, 0, 2, 1});
+  painter.Clear({0, 0, 4, 1});
+  painter.PopClip();
+  painter.PopClip();
+  painter.FillRect({0, 0, 1, 1}, 0x00FFFFFFu);  // fully transparent: nothing
+  EXPECT_EQ(canvas.Row(0)[0], 0xFF0000FFu);
+  EXPECT_EQ(canvas.Row(0)[1], 0u);
+  EXPECT_EQ(canvas.Row(0)[2], 0xFF80007Fu);
+  EXPECT_EQ(canvas.Row(0)[3], 0u);
+}
+
+// Text drawn alone: its coverage becomes the pixels' alpha, in the text's colour, inside its box.
+TEST(PainterText, OverTransparentPixelsTheGlyphsCarryTheirOwnAlpha) {
+  for (const std::uint32_t colour : {0xFFFFFFFFu, 0x80FFCC00u}) {
+    Canvas canvas({200, 40});
+    const Rect box{10, 10, 190, 30};
+    {
+      Painter painter(canvas, 100, {0, 0, 200, 40});
+      painter.DrawText(kFullPercent, layout_font(), colour, box, TextStyle{});
+    }
+    std::uint32_t most = 0;
+    int outside = 0, off_colour = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const std::uint32_t word = canvas.Row(y)[x];
+        if (word == 0) continue;
+        if (!box.Contains({x, y})) ++outside;
+        // Each channel is the colour's at the pixel's alpha, within rounding.
+        const std::uint32_t alpha = word >> 24;
+        for (const int shift : {16, 8, 0}) {
+          const auto expected = static_cast<int>(((colour >> shift) & 0xFFu) * alpha / 255);
+          if (std::abs(static_cast<int>((word >> shift) & 0xFFu) - expected) > 1) ++off_colour;
+        }
+        most = std::max(most, alpha);
+      }
+    EXPECT_EQ(most, colour >> 24) << std::hex << colour;  // full coverage: the colour's own alpha
+    EXPECT_EQ(outside, 0) << std::hex << colour;
+    EXPECT_EQ(off_colour, 0) << std::hex << colour;
   }
 }
 

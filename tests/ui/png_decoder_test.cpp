@@ -3,9 +3,11 @@
 #include "ui/render/png_decoder.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "ui/render/image_cache.h"
@@ -14,62 +16,63 @@
 namespace ui_test {
 namespace {
 
-using ui::CairoSurfacePtr;
-
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // A PNG of `width` x `height` whose columns up to `split` have the straight RGBA colour `left`
 // (0xAARRGGBB), the rest `right`.
 std::string strip_png(int width, int height, int split, std::uint32_t left, std::uint32_t right) {
-  CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  cairo_t* cr = cairo_create(surface.get());
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  for (const auto& [from, to, colour] : {std::tuple(0, split, left), std::tuple(split, width, right)}) {
-    cairo_set_source_rgba(cr, (colour >> 16 & 0xFF) / 255.0, (colour >> 8 & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
-                          (colour >> 24) / 255.0);
-    cairo_rectangle(cr, from, 0, to - from, height);
-    cairo_fill(cr);
-  }
-  cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(surface.get(), append, &bytes);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<int>(i % static_cast<size_t>(width)) < split ? left : right;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words in memory on this machine
+  png_alloc_size_t size = 0;
+  EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr), 0);
+  std::string bytes(size, '\0');
+  EXPECT_NE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr), 0);
+  bytes.resize(size);
   return bytes;
 }
 
-std::uint32_t pixel(cairo_surface_t* image, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
-}
+// A word as the canvas keeps it: premultiplied.
+std::uint32_t pixel(const ui::Canvas* image, int x, int y) { return image->Row(y)[x]; }
 
 TEST(PngDecoder, ShrinksByAreaWithoutBleedingAcrossFrames) {
   // Two frames of 10 x 10 pixels, opaque red and half-transparent blue, shrunk to 6 x 6 each:
   // every output pixel lies inside one frame, so each keeps its frame's colour exactly
-  // (premultiplied, as cairo keeps it).
+  // (premultiplied, as the canvas keeps it).
   const std::string png = strip_png(20, 10, 10, 0xFFFF0000, 0x800000FF);
   ASSERT_EQ(ui::png_size(png), (ui::Size{20, 10}));
-  const CairoSurfacePtr shrunk = ui::decode_png_shrunk(png, {12, 6});
-  ASSERT_NE(shrunk, nullptr);
-  ASSERT_EQ(cairo_image_surface_get_width(shrunk.get()), 12);
+  const ui::Canvas shrunk = ui::decode_png_shrunk(png, {12, 6});
+  ASSERT_EQ(shrunk.GetSize(), (ui::Size{12, 6}));
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 12; ++x)
-      ASSERT_EQ(pixel(shrunk.get(), x, y), x < 6 ? 0xFFFF0000u : 0x80000080u) << x << "," << y;
+      ASSERT_EQ(pixel(&shrunk, x, y), x < 6 ? 0xFFFF0000u : 0x80000080u) << x << "," << y;
 
   // Where an output pixel straddles both, it takes each part by its area: half opaque red and
   // half transparent give red at half alpha, premultiplied.
-  const CairoSurfacePtr straddling = ui::decode_png_shrunk(strip_png(4, 1, 2, 0xFFFF0000, 0x00000000), {1, 1});
-  ASSERT_NE(straddling, nullptr);
-  EXPECT_EQ(pixel(straddling.get(), 0, 0), 0x80800000u);
+  const ui::Canvas straddling = ui::decode_png_shrunk(strip_png(4, 1, 2, 0xFFFF0000, 0x00000000), {1, 1});
+  ASSERT_FALSE(straddling.IsEmpty());
+  EXPECT_EQ(pixel(&straddling, 0, 0), 0x80800000u);
+}
+
+TEST(PngDecoder, DecodesWholeImagesPremultipliedAndNothingElse) {
+  const std::string png = strip_png(4, 2, 2, 0xFFFF0000, 0x800000FF);
+  const ui::Canvas image = ui::decode_png(png);
+  ASSERT_EQ(image.GetSize(), (ui::Size{4, 2}));
+  EXPECT_EQ(pixel(&image, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(pixel(&image, 2, 1), 0x80000080u);
+  EXPECT_TRUE(ui::decode_png(png.substr(0, png.size() - 30)).IsEmpty());
+  EXPECT_TRUE(ui::decode_png("not a png at all, but long enough").IsEmpty());
 }
 
 TEST(PngDecoder, RefusesWhatItCannotShrink) {
   const std::string png = strip_png(20, 10, 10, 0xFFFF0000, 0xFF00FF00);
-  EXPECT_EQ(ui::decode_png_shrunk(png, {21, 10}), nullptr);  // larger than the image
-  EXPECT_EQ(ui::decode_png_shrunk(png, {0, 5}), nullptr);
-  EXPECT_EQ(ui::decode_png_shrunk(png.substr(0, png.size() - 30), {10, 5}), nullptr);  // cut short
-  EXPECT_EQ(ui::decode_png_shrunk("not a png at all, but long enough", {1, 1}), nullptr);
+  EXPECT_TRUE(ui::decode_png_shrunk(png, {21, 10}).IsEmpty());  // larger than the image
+  EXPECT_TRUE(ui::decode_png_shrunk(png, {0, 5}).IsEmpty());
+  EXPECT_TRUE(ui::decode_png_shrunk(png.substr(0, png.size() - 30), {10, 5}).IsEmpty());  // cut short
+  EXPECT_TRUE(ui::decode_png_shrunk("not a png at all, but long enough", {1, 1}).IsEmpty());
   EXPECT_EQ(ui::png_size(png.substr(0, 20)), std::nullopt);
 }
 
@@ -86,8 +89,7 @@ TEST(ImageCache, KeepsOnlyLargeImagesDrawnSmallerAtTheirDrawnSize) {
   ui::ImageSpec frame{L"strip.png", ui::Rect{1500, 0, 3000, 1000}, {}, 255};
   const ui::ImageCache::Drawing shrunk = cache.ForDrawing(frame, {300, 200});
   ASSERT_NE(shrunk.image, nullptr);
-  EXPECT_EQ(cairo_image_surface_get_width(shrunk.image), 600);
-  EXPECT_EQ(cairo_image_surface_get_height(shrunk.image), 200);
+  EXPECT_EQ(shrunk.image->GetSize(), (ui::Size{600, 200}));
   EXPECT_EQ(shrunk.look.source, (ui::Rect{300, 0, 600, 200}));
   EXPECT_EQ(pixel(shrunk.image, 450, 100), 0xFF0000FFu);
   EXPECT_EQ(cache.ForDrawing(frame, {300, 200}).image, shrunk.image);  // decoded once per size

@@ -1,8 +1,6 @@
 // The generated images of the linked skin archive, looked at where a person would notice a fault.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <vector>
 
@@ -12,10 +10,9 @@ namespace ui_test {
 namespace {
 
 // The green channel of a pixel (opaque images: no unpremultiplying needed).
-int green_at(cairo_surface_t* image, double x, double y) {
-  const auto* row = cairo_image_surface_get_data(image) +
-                    static_cast<ptrdiff_t>(std::lround(y)) * cairo_image_surface_get_stride(image);
-  return static_cast<int>((reinterpret_cast<const std::uint32_t*>(row)[std::lround(x)] >> 8) & 0xFFu);
+int green_at(const ui::Canvas& image, double x, double y) {
+  const std::uint32_t word = image.Row(static_cast<int>(std::lround(y)))[std::lround(x)];
+  return static_cast<int>((word >> 8) & 0xFFu);
 }
 
 class SkinImagesTest : public HeadlessTest {};
@@ -23,9 +20,8 @@ class SkinImagesTest : public HeadlessTest {};
 TEST_F(SkinImagesTest, TheCometTailBrightensEvenlyTowardsItsHead) {
   TestWindow window;
   ASSERT_TRUE(window.Create(nullptr, L"update"));
-  cairo_surface_t* strip = window.GetPaintManager().Images().Get(L"framework/launch_update_frame.png");
+  const ui::Canvas* strip = window.GetPaintManager().Images().Get(L"framework/launch_update_frame.png");
   ASSERT_NE(strip, nullptr);
-  cairo_surface_flush(strip);
   // Frame 0: the head at the top of the 360-pixel badge, the tail 1.45 turns of pi behind it
   // on the 134-pixel track. Walk the tail from its end to its head, about a pixel a step.
   constexpr double kCentre = 180, kRadius = 134, kHead = -M_PI / 2, kTail = 1.45 * M_PI;
@@ -33,7 +29,7 @@ TEST_F(SkinImagesTest, TheCometTailBrightensEvenlyTowardsItsHead) {
   std::vector<int> green;
   for (int i = 0; i <= steps - 12; ++i) {  // the head's glow ends the tail
     const double angle = kHead - kTail + kTail * i / steps;
-    green.push_back(green_at(strip, kCentre + kRadius * std::cos(angle), kCentre + kRadius * std::sin(angle)));
+    green.push_back(green_at(*strip, kCentre + kRadius * std::cos(angle), kCentre + kRadius * std::sin(angle)));
   }
   // Overlapping pieces blended twice show as light seams: the brightness drops after each.
   int seams = 0;

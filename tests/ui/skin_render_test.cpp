@@ -2,18 +2,23 @@
 // as a person would see them. VEXA_UI_SNAPSHOT_DIR, when set, keeps copies for a look.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
+#include "ui/controls/container.h"
 #include "ui/controls/label.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/render/painter.h"
+#include "ui/render/pixel_ops.h"
+#include "ui/render/png_decoder.h"
 #include "ui/controls/tab_layout.h"
 #include "vexa_launcher/wnd/controls/frame_image_ui.h"
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
@@ -44,10 +49,7 @@ class SkinRenderTest : public HeadlessTest {
     if (const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR"))
       std::filesystem::copy_file(platform::native_path(path), std::filesystem::path(keep) / name,
                                  std::filesystem::copy_options::overwrite_existing);
-    cairo_surface_t* png = cairo_image_surface_create_from_png(platform::native_path(path).c_str());
-    const ui::Size size{cairo_image_surface_get_width(png), cairo_image_surface_get_height(png)};
-    cairo_surface_destroy(png);
-    return size;
+    return ui::decode_png(dir_.read(name)).GetSize();
   }
 
   test_support::TempDir dir_;
@@ -125,6 +127,63 @@ TEST_F(SkinRenderTest, LaunchPageWithItsAnimationRunning) {
   // The badge's centre is opaque, its corners are transparent: the window takes the badge's shape.
   EXPECT_EQ(window.GetCanvas().PixelAt({90, 40}) >> 24, 0xFFu);
   EXPECT_EQ(window.GetCanvas().PixelAt({1, 1}) >> 24, 0u);
+}
+
+// The visible controls below `control` that show a text.
+void collect_texts(ui::Control* control, std::vector<ui::Label*>& texts) {
+  if (control == nullptr || !control->IsVisible()) return;
+  if (auto* label = dynamic_cast<ui::Label*>(control); label != nullptr && !label->GetText().empty())
+    texts.push_back(label);
+  if (auto* container = dynamic_cast<ui::Container*>(control))
+    for (int i = 0; i < container->GetCount(); ++i) collect_texts(container->GetItemAt(i), texts);
+}
+
+// The whole window drawn again: its pixels, row after row.
+std::vector<std::uint32_t> repainted(TestWindow& window) {
+  window.GetPaintManager().Invalidate({0, 0, 1 << 14, 1 << 14});
+  window.PaintPending();
+  const ui::Canvas& canvas = window.GetCanvas();
+  return {canvas.Row(0), canvas.Row(0) + canvas.GetSize().cx * canvas.GetSize().cy};
+}
+
+// Glyphs differ between systems, so text is checked where every system agrees: drawn again
+// without their texts, the windows change nowhere outside the text boxes, and each box holds
+// ink of its text's colour (a glyph's fully covered pixels).
+TEST_F(SkinRenderTest, TextsStayInTheirBoxesWithInkOfTheirColour) {
+  for (const auto& [layout, dpi] : {std::pair(L"layout/MainWnd.xml", 96), std::pair(L"layout/MainWnd.xml", 144),
+                                    std::pair(L"layout/FailedDlg.xml", 96)}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(layout)) + " at " + std::to_string(dpi));
+    Hooks hooks;
+    hooks.skin_file = layout;
+    TestWindow window(hooks);
+    ASSERT_TRUE(window.Create(nullptr, L"texts"));
+    window.GetPaintManager().SetDPI(dpi);
+    if (auto* notes = window.Find<ui::RichEdit>(L"content")) notes->SetText(kNotes);
+    if (auto* percent = window.Find<ui::Label>(L"percent_text")) percent->SetText(L"正在更新中...42.5%");
+    std::vector<ui::Label*> texts;
+    collect_texts(window.GetPaintManager().GetRoot(), texts);
+    ASSERT_FALSE(texts.empty());
+    const std::vector<std::uint32_t> with = repainted(window);
+    for (ui::Label* text : texts) text->SetText(L"");
+    const std::vector<std::uint32_t> without = repainted(window);
+
+    const int width = window.GetCanvas().GetSize().cx;
+    const auto in_a_box = [&](ui::Point p) {
+      return std::any_of(texts.begin(), texts.end(), [&](ui::Label* text) { return text->GetPos().Contains(p); });
+    };
+    int changed_outside = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+      if (with[i] != without[i] && !in_a_box({static_cast<int>(i) % width, static_cast<int>(i) / width})) ++changed_outside;
+    EXPECT_EQ(changed_outside, 0);
+    for (ui::Label* text : texts) {
+      const ui::Rect box = text->GetPos();
+      int inked = 0;
+      for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+          if (with[static_cast<size_t>(y * width + x)] == ui::premultiply(text->GetTextColor())) ++inked;
+      EXPECT_GT(inked, 0) << testing::PrintToString(text->GetName());
+    }
+  }
 }
 
 TEST_F(SkinRenderTest, FailureDialogNormalAndHovered) {

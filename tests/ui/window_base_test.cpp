@@ -73,6 +73,17 @@ TEST_F(HeadlessTest, MessagesPostedFromAnotherThreadReachTheWindowInOrder) {
   EXPECT_EQ(window.messages, expected);
 }
 
+TEST_F(HeadlessTest, DisplayNoticesAndTheIconPathReachTheirPlaces) {
+  TestWindow window;
+  ASSERT_TRUE(window.Create(nullptr, L"update"));
+  window.Headless().NotifyDisplay(ui::kWmDpiChanged, 0x00900090, 0);
+  window.Headless().NotifyDisplay(ui::kWmDisplayChange, 32, 0x04380780);
+  EXPECT_EQ(window.messages, (std::vector<std::uint32_t>{ui::kWmDpiChanged, ui::kWmDisplayChange}));
+  // The headless window keeps the path; the system's loader (X11, Win32) reads the file.
+  EXPECT_TRUE(window.SetIcon(L"/res/logo.ico"));
+  EXPECT_EQ(window.Headless().IconPath(), L"/res/logo.ico");
+}
+
 TEST_F(HeadlessTest, PostedQuitEndsTheRunWithItsCode) {
   std::jthread worker([&] { toolkit().PostQuit(3); });
   EXPECT_EQ(toolkit().Run(), 3);
@@ -195,14 +206,10 @@ TEST_F(HeadlessTest, ButtonShowsItsStateSlices) {
   const auto archive = ui::open_skin_archive({ui::kResourceZipResource, {}, {}, L"ZIPRES", 129});
   ui::ImageCache images;
   images.SetArchive(std::make_shared<const ui::SkinArchive>(*archive));
-  cairo_surface_t* image = images.Get(L"framework/retry_btn.png");
+  const ui::Canvas* image = images.Get(L"framework/retry_btn.png");
   ASSERT_NE(image, nullptr);
   const ui::Point probe{20, 12};  // inside the button's opaque face
-  auto image_pixel = [&](int slice) {
-    cairo_surface_flush(image);
-    const auto* row = cairo_image_surface_get_data(image) + (slice * 42 + probe.y) * cairo_image_surface_get_stride(image);
-    return reinterpret_cast<const std::uint32_t*>(row)[probe.x];
-  };
+  auto image_pixel = [&](int slice) { return image->PixelAt({probe.x, slice * 42 + probe.y}); };
   const ui::Rect button = dialog.GetPaintManager().FindControl(L"retry_btn")->GetPos();
   auto shown = [&] {
     dialog.PaintPending();

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,7 +22,7 @@
 #include "test_window.h"
 #include "ui/backend/x11_backend.h"
 #include "ui/controls/tab_layout.h"
-#include "ui/render/cairo_handles.h"
+#include "ui/render/png_decoder.h"
 #include "x_server.h"
 
 namespace ui_test {
@@ -43,19 +41,13 @@ int run_to_end(pid_t pid) {
 // What the X server shows of a window, captured as a PNG.
 class Shot {
  public:
-  explicit Shot(const std::wstring& png_path)
-      : png_(cairo_image_surface_create_from_png(platform::native_path(png_path).c_str())) {
-    cairo_surface_flush(png_.get());
-  }
-  ui::Size GetSize() const { return {cairo_image_surface_get_width(png_.get()), cairo_image_surface_get_height(png_.get())}; }
+  explicit Shot(std::string_view png) : png_(ui::decode_png(png)) {}
+  ui::Size GetSize() const { return png_.GetSize(); }
   // 0xRRGGBB.
-  std::uint32_t PixelAt(ui::Point p) const {
-    const auto* row = cairo_image_surface_get_data(png_.get()) + p.y * cairo_image_surface_get_stride(png_.get());
-    return reinterpret_cast<const std::uint32_t*>(row)[p.x] & 0xFFFFFFu;
-  }
+  std::uint32_t PixelAt(ui::Point p) const { return png_.PixelAt(p) & 0xFFFFFFu; }
 
  private:
-  ui::CairoSurfacePtr png_;
+  ui::Canvas png_;
 };
 
 // Every test gets an X server of its own and the toolkit on it; the display goes before its
@@ -80,7 +72,7 @@ class X11Test : public ::testing::Test {
     if (const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR"))
       std::filesystem::copy_file(platform::native_path(path), std::filesystem::path(keep) / name,
                                  std::filesystem::copy_options::overwrite_existing);
-    return Shot(path);
+    return Shot(dir_.read(name));
   }
 
   Xvfb xvfb_;

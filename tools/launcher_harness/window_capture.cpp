@@ -1,9 +1,10 @@
 #include "window_capture.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <memory>
+
+#include "platform/file_system.h"
+#include "ui/render/canvas.h"
 
 // Xlib last: its macros clash with other headers.
 #include <X11/Xlib.h>
@@ -56,18 +57,14 @@ void collect(Display* display, Window parent, const std::string& window_class, s
   if (children != nullptr) XFree(children);
 }
 
-// The picture as an image surface, one 32-bit pixel per X pixel.
+// The picture as an opaque canvas, one pixel per X pixel.
 bool write_png(XImage* image, const std::filesystem::path& png) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
-  unsigned char* rows = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < image->height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(rows + y * cairo_image_surface_get_stride(surface));
-    for (int x = 0; x < image->width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+  ui::Canvas canvas({image->width, image->height});
+  for (int y = 0; y < image->height && !canvas.IsEmpty(); ++y) {
+    std::uint32_t* row = canvas.Row(y);
+    for (int x = 0; x < image->width; ++x) row[x] = 0xFF000000u | static_cast<std::uint32_t>(XGetPixel(image, x, y));
   }
-  cairo_surface_mark_dirty(surface);
-  const bool written = cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return written;
+  return canvas.SavePng(platform::wide_path(png));
 }
 
 }  // namespace

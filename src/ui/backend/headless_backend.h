@@ -27,7 +27,10 @@ class HeadlessWindow : public NativeWindow {
   void Activate() override { active_ = true; }
   void Minimize() override { minimized_ = true; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
-  void SetIcon(const Canvas& icon) override { icon_size_ = icon.GetSize(); }
+  bool SetIcon(const std::wstring& ico_path) override {
+    icon_path_ = ico_path;
+    return true;
+  }
   // The canvas is all there is to show: nothing to copy.
   void Present(const Canvas&, const Rect&) override {}
 
@@ -37,13 +40,17 @@ class HeadlessWindow : public NativeWindow {
   // Moves the pointer to `pt`, presses and releases the left button there.
   void Click(Point pt);
   void RequestClose() { client_.OnNativeCloseRequest(); }
+  // A notice of the system about the window's display (kWmDisplayChange, kWmDpiChanged).
+  void NotifyDisplay(std::uint32_t message, WParam wparam, LParam lparam) {
+    client_.OnNativeDisplayNotice(message, wparam, lparam);
+  }
 
   const NativeWindowOptions& Options() const { return options_; }
   bool IsActive() const { return active_; }
   bool IsMinimized() const { return minimized_; }
   bool IsResizable() const { return resizable_; }
-  // The size of the icon last set; empty before.
-  Size IconSize() const { return icon_size_; }
+  // The path of the icon last set; empty before. Nothing reads the file.
+  const std::wstring& IconPath() const { return icon_path_; }
 
  private:
   MouseInput At(MouseInput::Kind kind, Point pt) const;
@@ -55,7 +62,7 @@ class HeadlessWindow : public NativeWindow {
   bool active_ = false;
   bool minimized_ = false;
   bool resizable_ = true;
-  Size icon_size_;
+  std::wstring icon_path_;
 };
 
 class HeadlessBackend : public Backend {

@@ -10,9 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "ui/render/cairo_handles.h"
-
 // Xlib last: its macros (None, Bool, Status, ...) must not reach the headers above.
 #include "ui/backend/x11_connection.h"
 #include "ui/backend/x11_window.h"
@@ -132,16 +129,13 @@ bool X11Backend::CaptureWindow(const NativeWindow& window, const std::wstring& p
   XImage* image = XGetImage(display, x11->Xid(), 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
                             AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  CairoSurfacePtr shot(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy));
-  unsigned char* data = cairo_image_surface_get_data(shot.get());
-  const int stride = cairo_image_surface_get_stride(shot.get());
-  for (int y = 0; y < size.cy; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = 0; x < size.cx; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  Canvas shot(size);
+  for (int y = 0; y < size.cy && !shot.IsEmpty(); ++y) {
+    std::uint32_t* row = shot.Row(y);
+    for (int x = 0; x < size.cx; ++x) row[x] = 0xFF000000u | (static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
   }
   XDestroyImage(image);
-  cairo_surface_mark_dirty(shot.get());
-  return cairo_surface_write_to_png(shot.get(), platform::native_path(png_path).c_str()) == CAIRO_STATUS_SUCCESS;
+  return shot.SavePng(png_path);
 }
 
 }  // namespace ui

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "tq_common/string_helper.h"
+#include "ui/render/cairo_handles.h"
+#include "ui/render/icon_file.h"
+#include "ui/render/pixel_ops.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) must not reach the headers above.
 #include "ui/backend/x11_window.h"
@@ -45,7 +48,6 @@ X11Window::X11Window(X11Connection& connection, const NativeWindowOptions& optio
   xid_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(std::max(1, size_.cx)),
                        static_cast<unsigned>(std::max(1, size_.cy)), 0, depth_, InputOutput, visual_,
                        CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
-  surface_.reset(cairo_xlib_surface_create(display_, xid_, visual_, std::max(1, size_.cx), std::max(1, size_.cy)));
   gc_ = XCreateGC(display_, xid_, 0, nullptr);
   SetProperties(options);
   connection_.Add(*this);
@@ -65,13 +67,9 @@ void X11Window::ChooseVisual(bool transparent) {
 
 X11Window::~X11Window() {
   connection_.Remove(*this);
-  // Freeing the window's server side on a lost connection would call Xlib, cairo's surface
-  // included, on the dead display; the process ends at once after a loss anyway.
-  if (connection_.Lost()) {
-    static_cast<void>(surface_.release());
-    return;
-  }
-  surface_.reset();
+  // Freeing the window's server side on a lost connection would call Xlib on the dead display;
+  // the process ends at once after a loss anyway.
+  if (connection_.Lost()) return;
   XFreeGC(display_, gc_);
   XDestroyWindow(display_, xid_);
   XFreeColormap(display_, colormap_);
@@ -109,7 +107,6 @@ void X11Window::SetSize(Size size) {
   size_ = size;
   if (connection_.Lost()) return;
   XResizeWindow(display_, xid_, static_cast<unsigned>(std::max(1, size.cx)), static_cast<unsigned>(std::max(1, size.cy)));
-  cairo_xlib_surface_set_size(surface_.get(), std::max(1, size.cx), std::max(1, size.cy));
   SetResizable(resizable_);
 }
 
@@ -125,8 +122,9 @@ void X11Window::SetResizable(bool resizable) {
   XSetWMNormalHints(display_, xid_, &hints);
 }
 
-void X11Window::SetIcon(const Canvas& icon) {
-  if (connection_.Lost()) return;
+bool X11Window::SetIcon(const std::wstring& ico_path) {
+  Canvas icon;
+  if (connection_.Lost() || !load_icon_file(ico_path, icon)) return false;
   // _NET_WM_ICON: width, height, then straight (not premultiplied) ARGB pixels row by row, each
   // in a long, as Xlib hands format-32 properties over.
   const Size size = icon.GetSize();
@@ -136,6 +134,7 @@ void X11Window::SetIcon(const Canvas& icon) {
   }
   XChangeProperty(display_, xid_, connection_.Intern("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  return true;
 }
 
 Rect X11Window::GetScreenRect() const {
@@ -186,54 +185,53 @@ void X11Window::Activate() {
   XFlush(display_);
 }
 
-cairo_surface_t* X11Window::OverGround(const Canvas& canvas, const Rect& rect) {
-  const Size size = canvas.GetSize();
-  if (!frame_ || cairo_image_surface_get_width(frame_.get()) != size.cx ||
-      cairo_image_surface_get_height(frame_.get()) != size.cy)
-    frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy));
-  CairoPtr cr(cairo_create(frame_.get()));
-  cairo_rectangle(cr.get(), rect.left, rect.top, rect.Width(), rect.Height());
-  cairo_clip(cr.get());
-  cairo_set_source_rgb(cr.get(), 0x17 / 255.0, 0x1C / 255.0, 0x26 / 255.0);
-  cairo_paint(cr.get());
-  cairo_set_source_surface(cr.get(), canvas.Surface(), 0, 0);
-  cairo_paint(cr.get());
-  return frame_.get();
+const Canvas& X11Window::OverGround(const Canvas& canvas, const Rect& rect) {
+  if (frame_.GetSize() != canvas.GetSize()) frame_.Resize(canvas.GetSize());
+  const Rect area = rect.Intersect(Rect::FromSize({}, canvas.GetSize()));
+  constexpr std::uint32_t kGround = 0xFF171C26;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* to = frame_.Row(y) + area.left;
+    std::fill_n(to, area.Width(), kGround);
+    blend_row(to, canvas.Row(y) + area.left, area.Width(), 255);
+  }
+  return frame_;
 }
 
 void X11Window::Present(const Canvas& canvas, const Rect& rect) {
-  if (!shown_ || canvas.Surface() == nullptr || connection_.Lost()) return;
+  if (!shown_ || canvas.IsEmpty() || connection_.Lost()) return;
   // The picture is finished in memory and copied in one step: drawing the ground on the
   // window first would show it alone for a moment, a flicker at the animation's frame rate.
-  Copy(has_alpha_ ? canvas.Surface() : OverGround(canvas, rect), rect);
+  Copy(has_alpha_ ? canvas : OverGround(canvas, rect), rect);
   XFlush(display_);
 }
 
-void X11Window::Copy(cairo_surface_t* picture, const Rect& rect) {
-  cairo_surface_flush(picture);
+void X11Window::Copy(const Canvas& picture, const Rect& rect) {
+  const Size size = picture.GetSize();
+  // Both only read the words; neither API takes a pointer to constant pixels.
+  auto* words = const_cast<std::uint32_t*>(picture.Row(0));
   if (!direct_) {
     // Other pixel layouts (a 16-bit display) need cairo's conversion.
-    CairoPtr cr(cairo_create(surface_.get()));
+    const CairoSurfacePtr window(cairo_xlib_surface_create(display_, xid_, visual_, size.cx, size.cy));
+    const CairoSurfacePtr image(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(words), CAIRO_FORMAT_ARGB32, size.cx, size.cy, size.cx * 4));
+    CairoPtr cr(cairo_create(window.get()));
     cairo_rectangle(cr.get(), rect.left, rect.top, rect.Width(), rect.Height());
     cairo_clip(cr.get());
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr.get(), picture, 0, 0);
+    cairo_set_source_surface(cr.get(), image.get(), 0, 0);
     cairo_paint(cr.get());
     cr.reset();
-    cairo_surface_flush(surface_.get());
+    cairo_surface_flush(window.get());
     return;
   }
-  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                               reinterpret_cast<char*>(cairo_image_surface_get_data(picture)),
-                               static_cast<unsigned>(cairo_image_surface_get_width(picture)),
-                               static_cast<unsigned>(cairo_image_surface_get_height(picture)), 32,
-                               cairo_image_surface_get_stride(picture));
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, reinterpret_cast<char*>(words),
+                               static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy), 32, size.cx * 4);
   if (image == nullptr) return;
-  // cairo's pixels are 32-bit words in the machine's order; Xlib swaps them for the server.
+  // The words are in the machine's order; Xlib swaps them for the server.
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   XPutImage(display_, xid_, gc_, image, rect.left, rect.top, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
             static_cast<unsigned>(rect.Height()));
-  image->data = nullptr;  // cairo's
+  image->data = nullptr;  // the canvas's
   XDestroyImage(image);
 }
 

@@ -3,7 +3,7 @@
 // in Xlib through x11_connection.h, after everything else).
 //
 // The window has no decorations of the window manager (the layouts draw their own), shows its
-// canvas by copying it to the window in one step, and is per-pixel transparent through a
+// canvas by copying its words to the window in one step, and is per-pixel transparent through a
 // 32-bit visual when a compositing manager runs; otherwise it is opaque, with transparent
 // pixels drawn over a dark ground. The window manager's close button or Alt+F4 arrive as close
 // requests. A window with an owner is the owner's transient (a dialog).
@@ -12,7 +12,6 @@
 // hand it the events meant for it. Once the connection is lost the window's operations and its
 // destructor leave the display alone (GetScreenRect then tells only the size).
 #include "ui/backend/backend.h"
-#include "ui/render/cairo_handles.h"
 
 // Xlib last: its macros must not reach the headers above.
 #include "ui/backend/x11_connection.h"
@@ -32,7 +31,7 @@ class X11Window : public NativeWindow {
   void Activate() override;
   void Minimize() override;
   void SetResizable(bool resizable) override;
-  void SetIcon(const Canvas& icon) override;
+  bool SetIcon(const std::wstring& ico_path) override;
   void Present(const Canvas& canvas, const Rect& rect) override;
 
   // Hands one event of this window to its client.
@@ -50,9 +49,9 @@ class X11Window : public NativeWindow {
   // Waits until the server has mapped the window.
   void AwaitMap();
   // The canvas's `rect` drawn over the ground colour, in the frame image.
-  cairo_surface_t* OverGround(const Canvas& canvas, const Rect& rect);
+  const Canvas& OverGround(const Canvas& canvas, const Rect& rect);
   // Copies `rect` of a picture the window's size to the window.
-  void Copy(cairo_surface_t* picture, const Rect& rect);
+  void Copy(const Canvas& picture, const Rect& rect);
   void Mouse(MouseInput::Kind kind, int x, int y, int x_root, int y_root, int wheel = 0);
 
   X11Connection& connection_;
@@ -63,14 +62,13 @@ class X11Window : public NativeWindow {
   Visual* visual_ = nullptr;
   int depth_ = 0;
   GC gc_ = nullptr;
-  bool direct_ = false;  // the window's pixels are laid out as cairo's: one request copies them
+  bool direct_ = false;  // the window's pixels are laid out as the canvas's words: one request copies them
   bool has_alpha_ = false;
   bool shown_ = false;
   bool resizable_ = true;
   bool top_level_ = true;
   Size size_;
-  CairoSurfacePtr surface_;
-  CairoSurfacePtr frame_;  // an opaque window's next picture: the canvas over the ground
+  Canvas frame_;  // an opaque window's next picture: the canvas over the ground
 };
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 //   vscrollbar   "true" gives the box its vertical scroll bar
 //   readonly     accepted for layouts that state it; the box is always read-only
 //   hscrollbar, autohscroll   only "false" is supported: lines always break at the width
+#include <memory>
+
 #include "ui/controls/label.h"
 #include "ui/controls/scroll_bar.h"
 

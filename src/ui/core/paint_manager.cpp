@@ -90,7 +90,7 @@ Rect PaintManager::Paint(Canvas& canvas) {
   UpdateLayout();
   const Rect dirty = dirty_.Intersect(Rect::FromSize({}, canvas.GetSize()));
   dirty_ = {};
-  if (dirty.IsEmpty() || canvas.Surface() == nullptr) return {};
+  if (dirty.IsEmpty() || canvas.IsEmpty()) return {};
   Painter painter(canvas, scale_, dirty);
   painter.Clear(dirty);
   if (root_) root_->Paint(painter, dirty);

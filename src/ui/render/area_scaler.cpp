@@ -5,17 +5,16 @@
 
 namespace ui {
 
-AreaScaler::AreaScaler(int in_width, int in_height, int out_width, int out_height, unsigned char* out, int out_stride)
+AreaScaler::AreaScaler(int in_width, int in_height, Canvas& out)
     : in_width_(in_width),
       in_height_(in_height),
-      out_width_(out_width),
-      out_height_(out_height),
+      out_width_(out.GetSize().cx),
+      out_height_(out.GetSize().cy),
       out_(out),
-      out_stride_(out_stride),
-      current_(static_cast<size_t>(out_width) * 4),
-      next_(static_cast<size_t>(out_width) * 4) {
+      current_(static_cast<size_t>(out_width_) * 4),
+      next_(static_cast<size_t>(out_width_) * 4) {
   columns_.reserve(static_cast<size_t>(in_width));
-  for (int x = 0; x < in_width; ++x) columns_.push_back(ShareOf(x, in_width, out_width));
+  for (int x = 0; x < in_width; ++x) columns_.push_back(ShareOf(x, in_width, out_width_));
 }
 
 AreaScaler::Share AreaScaler::ShareOf(int index, int in_size, int out_size) {
@@ -59,8 +58,7 @@ void AreaScaler::Accumulate(std::vector<float>& row, const std::uint8_t* rgba, f
 
 void AreaScaler::Flush() {
   if (out_row_ < out_height_) {
-    const size_t offset = static_cast<size_t>(out_row_) * static_cast<size_t>(out_stride_);
-    auto* words = reinterpret_cast<std::uint32_t*>(out_ + offset);
+    std::uint32_t* words = out_.Row(out_row_);
     const auto channel = [](float sum) {
       return static_cast<std::uint32_t>(std::clamp(std::lround(sum), 0L, 255L));
     };

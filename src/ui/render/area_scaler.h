@@ -4,18 +4,20 @@
 // input pixels it covers, each weighted by the share of its area inside the output pixel
 // (the box filter of image scalers: exact for shrinking, no ringing, no seams).
 //
-// Input rows are straight (not premultiplied) RGBA, 8 bits a channel; the output is cairo's
-// ARGB32 (premultiplied, native-endian words). The output may be no larger than the input in
-// either direction.
+// Input rows are straight (not premultiplied) RGBA, 8 bits a channel; the output is a Canvas
+// (premultiplied 0xAARRGGBB words). The output may be no larger than the input in either
+// direction.
 #include <cstdint>
 #include <vector>
+
+#include "ui/render/canvas.h"
 
 namespace ui {
 
 class AreaScaler {
  public:
-  // Writes into `out` (out_height rows of `out_stride` bytes) as rows arrive.
-  AreaScaler(int in_width, int in_height, int out_width, int out_height, unsigned char* out, int out_stride);
+  // Writes into `out`, at its size, as rows arrive; `out` must outlive the scaler.
+  AreaScaler(int in_width, int in_height, Canvas& out);
 
   // The next input row: in_width RGBA pixels. Rows beyond in_height are ignored.
   void AddRow(const std::uint8_t* rgba);
@@ -33,8 +35,7 @@ class AreaScaler {
   void Flush();
 
   int in_width_, in_height_, out_width_, out_height_;
-  unsigned char* out_;
-  int out_stride_;
+  Canvas& out_;
   std::vector<Share> columns_;  // one per input column
   std::vector<float> current_, next_;  // premultiplied sums of the output row being filled and the one after
   int in_row_ = 0;

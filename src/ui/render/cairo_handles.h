@@ -1,6 +1,7 @@
 #pragma once
-// Owners of the cairo and pango objects the toolkit keeps: each releases its object when it
-// goes, and none can be copied.
+// Owners of the cairo and pango objects of the Linux-only parts of the toolkit (the X11
+// backend's conversion for unusual displays, the pango text engine): each releases its object
+// when it goes, and none can be copied. Nothing else draws with cairo.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -14,9 +15,6 @@ struct CairoSurfaceRelease {
 struct CairoRelease {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
-struct CairoPatternRelease {
-  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
 struct GObjectRelease {
   void operator()(void* object) const { g_object_unref(object); }
 };
@@ -26,7 +24,6 @@ struct FontDescriptionRelease {
 
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>;
 using CairoPtr = std::unique_ptr<cairo_t, CairoRelease>;
-using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternRelease>;
 using PangoLayoutPtr = std::unique_ptr<PangoLayout, GObjectRelease>;
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionRelease>;
 

@@ -75,16 +75,11 @@ bool load_icon_file(const std::wstring& path, Canvas& icon) {
   const int source_stride = gdk_pixbuf_get_rowstride(pixbuf.get());
   const guint8* source = gdk_pixbuf_read_pixels(pixbuf.get());
   icon.Resize({width, height});
-  cairo_surface_t* surface = icon.Surface();
-  cairo_surface_flush(surface);
-  unsigned char* target = cairo_image_surface_get_data(surface);
-  const int target_stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * target_stride);
+    std::uint32_t* row = icon.Row(y);
     const guint8* from = source + static_cast<std::ptrdiff_t>(y) * source_stride;
     for (int x = 0; x < width; ++x) row[x] = premultiplied(from + x * channels, has_alpha);
   }
-  cairo_surface_mark_dirty(surface);
   return true;
 }
 

@@ -37,30 +37,35 @@ ImageCache::Drawing ImageCache::ForDrawing(const ImageSpec& look, Size size) {
   // The whole image at the scale of the drawing, and the source at the same scale.
   const auto x = [&](int value) { return scaled(value, size.cx, source.Width()); };
   const auto y = [&](int value) { return scaled(value, size.cy, source.Height()); };
-  cairo_surface_t* image = GetShrunk(look.file, {x(own->cx), y(own->cy)});
+  const Canvas* image = GetShrunk(look.file, {x(own->cx), y(own->cy)});
   if (image == nullptr) return {Get(look.file), look};
   ImageSpec shrunk = look;
   shrunk.source = Rect{x(source.left), y(source.top), x(source.right), y(source.bottom)};
   return {image, shrunk};
 }
 
-cairo_surface_t* ImageCache::GetShrunk(const std::wstring& file, Size size) {
+const Canvas* ImageCache::GetShrunk(const std::wstring& file, Size size) {
   const auto key = std::tuple(file, size.cx, size.cy);
-  if (const auto found = shrunk_.find(key); found != shrunk_.end()) return found->second.get();
-  CairoSurfacePtr image;
-  if (const auto bytes = archive_->Read(file)) image = decode_png_shrunk(*bytes, size);
-  return shrunk_.emplace(key, std::move(image)).first->second.get();
+  auto found = shrunk_.find(key);
+  if (found == shrunk_.end()) {
+    const auto bytes = archive_->Read(file);
+    found = shrunk_.emplace(key, bytes ? decode_png_shrunk(*bytes, size) : Canvas()).first;
+  }
+  return found->second.IsEmpty() ? nullptr : &found->second;
 }
 
-cairo_surface_t* ImageCache::Get(std::wstring_view file) {
+const Canvas* ImageCache::Get(std::wstring_view file) {
   if (file.empty()) return nullptr;
-  if (const auto found = images_.find(file); found != images_.end()) return found->second.get();
-  CairoSurfacePtr image;
-  if (archive_) {
-    if (const auto bytes = archive_->Read(file)) image = decode_png(*bytes);
+  auto found = images_.find(file);
+  if (found == images_.end()) {
+    Canvas image;
+    if (archive_) {
+      if (const auto bytes = archive_->Read(file)) image = decode_png(*bytes);
+    }
+    if (image.IsEmpty()) LOG_WRITE_W(log_level::kError, L"image %ls is missing from the skin", std::wstring(file).c_str());
+    found = images_.emplace(std::wstring(file), std::move(image)).first;
   }
-  if (!image) LOG_WRITE_W(log_level::kError, L"image %ls is missing from the skin", std::wstring(file).c_str());
-  return images_.emplace(std::wstring(file), std::move(image)).first->second.get();
+  return found->second.IsEmpty() ? nullptr : &found->second;
 }
 
 }  // namespace ui

@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "ui/geometry.h"
-#include "ui/render/cairo_handles.h"
+#include "ui/render/canvas.h"
 #include "ui/render/image_spec.h"
 #include "ui/resource/skin_archive.h"
 
@@ -28,13 +28,13 @@ class ImageCache {
 
   // The archive later images come from; images already decoded are dropped.
   void SetArchive(std::shared_ptr<const SkinArchive> archive);
-  // The decoded image, or null.
-  cairo_surface_t* Get(std::wstring_view file);
+  // The decoded image (premultiplied words), or null.
+  const Canvas* Get(std::wstring_view file);
 
   // What to draw for `look` into a destination of `size`: the image and the look with its
   // source in that image's pixels (a shrunk copy's for a large image drawn smaller).
   struct Drawing {
-    cairo_surface_t* image;
+    const Canvas* image;
     ImageSpec look;
   };
   Drawing ForDrawing(const ImageSpec& look, Size size);
@@ -44,11 +44,12 @@ class ImageCache {
 
  private:
   // The image shrunk to `size`, decoded once per size; null when it cannot be.
-  cairo_surface_t* GetShrunk(const std::wstring& file, Size size);
+  const Canvas* GetShrunk(const std::wstring& file, Size size);
 
   std::shared_ptr<const SkinArchive> archive_;
-  std::map<std::wstring, CairoSurfacePtr, std::less<>> images_;
-  std::map<std::tuple<std::wstring, int, int>, CairoSurfacePtr> shrunk_;
+  // Empty canvases stand for images that could not be decoded.
+  std::map<std::wstring, Canvas, std::less<>> images_;
+  std::map<std::tuple<std::wstring, int, int>, Canvas> shrunk_;
   std::map<std::wstring, std::optional<Size>, std::less<>> sizes_;  // of the large ones' files, from their headers
 };
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/attribute_values.h"
 #include "ui/render/area_scaler.h"
+#include "ui/render/pixel_ops.h"
 
 namespace ui {
 namespace {
@@ -23,10 +25,6 @@ struct PngReader {
     return true;
   }
 };
-
-cairo_status_t read_for_cairo(void* closure, unsigned char* data, unsigned int length) {
-  return static_cast<PngReader*>(closure)->Read(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_READ_ERROR;
-}
 
 void read_for_libpng(png_structp png, png_bytep data, size_t length) {
   if (!static_cast<PngReader*>(png_get_io_ptr(png))->Read(data, length)) png_error(png, "truncated");
@@ -75,22 +73,34 @@ std::optional<Size> png_size(std::string_view bytes) {
   return Size{static_cast<int>(width), static_cast<int>(height)};
 }
 
-CairoSurfacePtr decode_png(std::string_view bytes) {
-  PngReader reader{bytes};
-  CairoSurfacePtr surface(cairo_image_surface_create_from_png_stream(read_for_cairo, &reader));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return surface;
+Canvas decode_png(std::string_view bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Canvas canvas;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return canvas;
+  // Our words lie in memory as blue, green, red, alpha; libpng gives straight colours.
+  image.format = PNG_FORMAT_BGRA;
+  if (image.width > attr::kMaxLength || image.height > attr::kMaxLength) {
+    png_image_free(&image);
+    return canvas;
+  }
+  canvas.Resize({static_cast<int>(image.width), static_cast<int>(image.height)});
+  if (png_image_finish_read(&image, nullptr, canvas.Row(0), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return Canvas();
+  }
+  for (int y = 0; y < canvas.GetSize().cy; ++y) {
+    std::uint32_t* row = canvas.Row(y);
+    for (int x = 0; x < canvas.GetSize().cx; ++x) row[x] = premultiply(row[x]);
+  }
+  return canvas;
 }
 
-CairoSurfacePtr decode_png_shrunk(std::string_view bytes, Size size) {
+Canvas decode_png_shrunk(std::string_view bytes, Size size) {
   const std::optional<Size> own = png_size(bytes);
-  if (!own || size.cx <= 0 || size.cy <= 0 || size.cx > own->cx || size.cy > own->cy)
-    return nullptr;
-  CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(surface.get());
-  AreaScaler scaler(own->cx, own->cy, size.cx, size.cy, cairo_image_surface_get_data(surface.get()),
-                    cairo_image_surface_get_stride(surface.get()));
+  if (!own || size.cx <= 0 || size.cy <= 0 || size.cx > own->cx || size.cy > own->cy) return Canvas();
+  Canvas canvas(size);
+  AreaScaler scaler(own->cx, own->cy, canvas);
   std::vector<png_byte> row(static_cast<size_t>(own->cx) * 4);
   PngReader reader{bytes};
 
@@ -98,9 +108,8 @@ CairoSurfacePtr decode_png_shrunk(std::string_view bytes, Size size) {
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool read = info != nullptr && read_rows(png, info, reader, scaler, row);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-  if (!read) return nullptr;
-  cairo_surface_mark_dirty(surface.get());
-  return surface;
+  if (!read) return Canvas();
+  return canvas;
 }
 
 }  // namespace ui

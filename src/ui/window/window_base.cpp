@@ -98,9 +98,7 @@ void WindowBase::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
   if (native_) native_->SetResizable((style_ & kStyleThickFrame) != 0);
 }
 
-void WindowBase::SetIcon(const Canvas& icon) {
-  if (native_) native_->SetIcon(icon);
-}
+bool WindowBase::SetIcon(const std::wstring& ico_path) { return native_ && native_->SetIcon(ico_path); }
 
 int WindowBase::ShowModal() {
   if (!native_) return kResultClosed;

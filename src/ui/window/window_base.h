@@ -22,7 +22,8 @@
 //
 // Messages: SendMessage handles a message now, on the window's thread; PostMessage queues it
 // from any thread. The base handles kWmClose (OnClose) and kWmSysCommand with kScMinimize;
-// kWmDestroy is sent through HandleCustomMessage while the window is destroyed.
+// kWmDestroy is sent through HandleCustomMessage while the window is destroyed, and so are the
+// system's notices about the window's display (kWmDisplayChange, kWmDpiChanged).
 //
 // Sizes are device pixels; the layout's are scaled with the paint manager's DPI, and a DPI
 // change resizes the window by the same factor. A caption area in the layout lets the user
@@ -63,8 +64,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   Size GetClientSize() const { return manager_.GetClientSize(); }
   Rect GetWindowRect() const;
   void ModifyStyle(std::uint32_t remove, std::uint32_t add);
-  // The window's icon, for the window manager's task lists and title bar.
-  void SetIcon(const Canvas& icon);
+  // The window's icon, for the system's task lists and title bar, read from the .ico file at
+  // `ico_path` by the system's icon loader; false, the icon unchanged, when it cannot be read.
+  bool SetIcon(const std::wstring& ico_path);
   std::uint32_t GetStyle() const { return style_; }
 
   // Shows the window modally and returns its result: the one Close or DestroyWindow gave,
@@ -125,6 +127,9 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   void OnNativeMouse(const MouseInput& input) override;
   void OnNativeCloseRequest() override { SendMessage(kWmClose, static_cast<WParam>(kResultClosed)); }
   void OnNativeExpose() override;
+  void OnNativeDisplayNotice(std::uint32_t message, WParam wparam, LParam lparam) override {
+    SendMessage(message, wparam, lparam);
+  }
 
   PaintManager manager_;
   Canvas canvas_;
