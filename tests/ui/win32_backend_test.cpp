@@ -1,0 +1,480 @@
+// The Win32 backend under Wine on an X display of the test's own with a compositing manager
+// (tests/ui/composited_display starts both for each test): windows shown, moved and closed the
+// way the system does it, input through the real message queue (xdotool on Wine's X11 windows),
+// per-pixel alpha as the screen shows it, the screen's facts, and the loop's sleep.
+#include "ui/backend/win32_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "tq_common/string_helper.h"
+#include "ui/backend/win32_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ui::MouseInput::Kind;
+
+// What a window told its client.
+class RecordingClient : public ui::NativeWindowClient {
+ public:
+  virtual ~RecordingClient() = default;
+  void OnNativeMouse(const ui::MouseInput& input) override { mouse.push_back(input); }
+  void OnNativeCloseRequest() override { ++close_requests; }
+  void OnNativeExpose() override {}
+  void OnNativeDisplayNotice(std::uint32_t message, ui::WParam wparam, ui::LParam lparam) override {
+    notices.push_back({message, wparam, lparam});
+  }
+
+  bool Got(Kind kind) const {
+    return std::any_of(mouse.begin(), mouse.end(), [&](const ui::MouseInput& input) { return input.kind == kind; });
+  }
+  const ui::MouseInput* Last(Kind kind) const {
+    const auto found =
+        std::find_if(mouse.rbegin(), mouse.rend(), [&](const ui::MouseInput& input) { return input.kind == kind; });
+    return found != mouse.rend() ? &*found : nullptr;
+  }
+
+  struct Notice {
+    std::uint32_t message;
+    ui::WParam wparam;
+    ui::LParam lparam;
+    bool operator==(const Notice&) const = default;
+  };
+  std::vector<ui::MouseInput> mouse;
+  int close_requests = 0;
+  std::vector<Notice> notices;
+};
+
+// A Unix path as Wine's Z: drive names it.
+std::wstring dos_path(const std::string& unix_path) {
+  std::wstring path = L"Z:" + utf8_to_wide(unix_path);
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return path;
+}
+
+// The X screen as a person sees it, compositing included: Xvfb's screen file (XWD: a header of
+// big-endian 32-bit fields, a colour map, then the rows of 32-bit pixels, least significant
+// byte first).
+class Screen {
+ public:
+  explicit Screen(std::wstring path) : path_(std::move(path)) {}
+
+  // The colour 0xRRGGBB at `pt`; none when the file cannot be read.
+  std::optional<std::uint32_t> PixelAt(ui::Point pt) const {
+    std::ifstream file(std::filesystem::path(path_), std::ios::binary);
+    unsigned char header[100] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    const auto field = [&](int index) {
+      const unsigned char* f = header + index * 4;
+      return std::uint32_t{f[0]} << 24 | std::uint32_t{f[1]} << 16 | std::uint32_t{f[2]} << 8 | f[3];
+    };
+    const std::uint32_t header_size = field(0), bytes_per_line = field(12), colours = field(19);
+    unsigned char pixel[4] = {};
+    file.seekg(static_cast<std::streamoff>(header_size + colours * 12 + static_cast<std::uint32_t>(pt.y) * bytes_per_line +
+                                           static_cast<std::uint32_t>(pt.x) * 4));
+    if (!file.read(reinterpret_cast<char*>(pixel), sizeof pixel)) return std::nullopt;
+    return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// A premultiplied 0xAARRGGBB pixel over an opaque 0xRRGGBB ground, as a compositor blends it.
+std::uint32_t over(std::uint32_t pixel, std::uint32_t ground) {
+  const std::uint32_t alpha = pixel >> 24;
+  std::uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const std::uint32_t channel = (pixel >> shift & 0xFF) + ((ground >> shift & 0xFF) * (255 - alpha) + 127) / 255;
+    result |= std::min<std::uint32_t>(channel, 255) << shift;
+  }
+  return result;
+}
+
+// Colours equal within one step per channel (compositors round their own way).
+bool about(std::optional<std::uint32_t> shown, std::uint32_t expected) {
+  if (!shown) return false;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int a = static_cast<int>(*shown >> shift & 0xFF), b = static_cast<int>(expected >> shift & 0xFF);
+    if (std::abs(a - b) > 1) return false;
+  }
+  return true;
+}
+
+// A canvas of `size` whose columns are `columns` (premultiplied), from left to right in equal
+// strips.
+ui::Canvas striped(ui::Size size, const std::vector<std::uint32_t>& columns) {
+  ui::Canvas canvas(size);
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x)
+      canvas.Row(y)[x] = columns[static_cast<std::size_t>(x) * columns.size() / static_cast<std::size_t>(size.cx)];
+  return canvas;
+}
+
+constexpr std::uint32_t kGreen = 0xFF00C000;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+
+// A window of the test with what it shows and what it was told.
+struct TestWindow {
+  RecordingClient client;
+  ui::Canvas canvas;
+  std::unique_ptr<ui::Win32Window> native;
+
+  HWND Handle() const { return native->Handle(); }
+  ui::Point At(ui::Point pt) const {
+    const ui::Rect rect = native->GetScreenRect();
+    return {rect.left + pt.x, rect.top + pt.y};
+  }
+};
+
+struct WindowSpec {
+  std::wstring title;
+  ui::Rect rect;
+  std::uint32_t colour = kGreen;
+  bool transparent = true;
+  const TestWindow* owner = nullptr;
+};
+
+class Win32Display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* screen = std::getenv("VEXA_TEST_SCREEN");
+    if (screen == nullptr) GTEST_SKIP() << "no X display of the test's own: run under tests/ui/composited_display";
+    screen_ = std::make_unique<Screen>(dos_path(screen));
+    backend_ = ui::Win32Backend::Open();
+    ASSERT_NE(backend_, nullptr);
+  }
+
+  // A window of `spec`, its canvas presented, not yet shown.
+  std::unique_ptr<TestWindow> Make(const WindowSpec& spec) {
+    auto window = std::make_unique<TestWindow>();
+    window->canvas = striped(spec.rect.GetSize(), {spec.colour});
+    const ui::NativeWindowOptions options{L"Win32BackendTest", spec.title, spec.rect.GetSize(), spec.transparent,
+                                          spec.owner != nullptr ? spec.owner->native.get() : nullptr};
+    window->native = std::make_unique<ui::Win32Window>(options, window->client);
+    window->native->Move({spec.rect.left, spec.rect.top});
+    window->native->Present(window->canvas, ui::Rect::FromSize({}, spec.rect.GetSize()));
+    return window;
+  }
+
+  std::unique_ptr<TestWindow> Show(const WindowSpec& spec) {
+    auto window = Make(spec);
+    window->native->Show(true);
+    return window;
+  }
+
+  // Runs the backend's loop until `condition` holds; false when ten seconds pass without it.
+  // The loop wakes now and then: what the screen shows comes from other processes.
+  template <typename Condition>
+  bool RunUntil(Condition condition) {
+    const auto limit = backend_->Now() + 10s;
+    while (!condition()) {
+      if (backend_->Now() > limit) return false;
+      backend_->DispatchEvents();
+      backend_->Wait(std::min(limit, backend_->Now() + 20ms));
+    }
+    return true;
+  }
+
+  bool ScreenShows(ui::Point pt, std::uint32_t colour) {
+    return RunUntil([&] { return about(screen_->PixelAt(pt), colour & 0xFFFFFF); });
+  }
+  bool ScreenDoesNotShow(ui::Point pt, std::uint32_t colour) {
+    return RunUntil([&] { return !about(screen_->PixelAt(pt), colour & 0xFFFFFF); });
+  }
+
+  // Starts xdotool with `arguments` on the display. Wine starts a Unix program itself but gives
+  // no handle to wait for: the tests wait for what it does.
+  static void Xdotool(const std::wstring& arguments) {
+    const std::wstring tool = dos_path(std::getenv("VEXA_TEST_XDOTOOL"));
+    std::wstring command = L"xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(tool.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+    if (process.hThread != nullptr) CloseHandle(process.hThread);
+  }
+  // xdotool `actions` on the X window of the window titled `title`, once Wine has mapped it.
+  // Presses name `--window 0`: through XTEST, as a person's; by default xdotool would send them
+  // to the window found as synthetic events. The server takes one client's requests in order:
+  // a press comes where the pointer was moved before it (`mousemove --sync` would wait for
+  // ever when the pointer is there already).
+  static void XdotoolOn(const std::wstring& title, const std::wstring& actions) {
+    Xdotool(L"search --sync --onlyvisible --name ^" + title + L"$ " + actions);
+  }
+
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<ui::Win32Backend> backend_;
+};
+
+TEST_F(Win32Display, AWindowIsShownHiddenAndShownAgain) {
+  auto window = Make({L"shown", {300, 200, 400, 280}});
+  const ui::Point inside{350, 240};
+  ASSERT_TRUE(ScreenDoesNotShow(inside, kGreen));
+  EXPECT_FALSE(window->native->IsShown());
+
+  window->native->Show(true);
+  EXPECT_TRUE(window->native->IsShown());
+  EXPECT_TRUE(ScreenShows(inside, kGreen));
+
+  window->native->Show(false);
+  EXPECT_FALSE(window->native->IsShown());
+  EXPECT_TRUE(ScreenDoesNotShow(inside, kGreen));
+
+  // The layered window keeps its picture while hidden.
+  window->native->Show(true);
+  EXPECT_TRUE(window->native->IsShown());
+  EXPECT_TRUE(ScreenShows(inside, kGreen));
+}
+
+TEST_F(Win32Display, AWindowMovesAndResizesInScreenPixels) {
+  auto window = Show({L"moved", {100, 100, 200, 180}});
+  ASSERT_TRUE(ScreenShows({150, 140}, kGreen));
+
+  window->native->Move({400, 300});
+  EXPECT_EQ(window->native->GetScreenRect(), (ui::Rect{400, 300, 500, 380}));
+  EXPECT_TRUE(ScreenShows({450, 340}, kGreen));
+  EXPECT_TRUE(ScreenDoesNotShow({150, 140}, kGreen));
+
+  // A larger canvas makes the window its size; the new part is shown too.
+  window->native->SetSize({160, 120});
+  window->canvas = striped({160, 120}, {kBlue});
+  window->native->Present(window->canvas, {0, 0, 160, 120});
+  EXPECT_EQ(window->native->GetScreenRect(), (ui::Rect{400, 300, 560, 420}));
+  EXPECT_TRUE(ScreenShows({555, 415}, kBlue));
+}
+
+// A changed part of the canvas reaches the screen alone; the rest stays as presented.
+TEST_F(Win32Display, APresentCopiesTheChangedPart) {
+  auto window = Show({L"changed", {200, 200, 300, 300}});
+  ASSERT_TRUE(ScreenShows({250, 250}, kGreen));
+  window->canvas = striped({100, 100}, {kBlue});
+  window->native->Present(window->canvas, {0, 0, 50, 100});
+  EXPECT_TRUE(ScreenShows({225, 250}, kBlue));
+  EXPECT_TRUE(ScreenShows({275, 250}, kGreen));
+}
+
+// Wine composites the canvas's premultiplied pixels over what lies below only on a display
+// with a compositing manager; a window that asked for no transparency shows them opaque.
+TEST_F(Win32Display, PerPixelAlphaIsBlendedWithWhatLiesBelow) {
+  const std::vector<std::uint32_t> columns = {kBlue, 0x80800000, 0x00000000, 0x80808080};
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    auto window = Make({L"alpha", {200, 200, 400, 260}, 0, transparent});
+    window->canvas = striped({200, 60}, columns);
+    window->native->Present(window->canvas, {0, 0, 200, 60});
+    window->native->Show(true);
+    // The fully transparent strip shows the ground (the compositor's, not black).
+    std::uint32_t ground = 0;
+    const auto as_expected = [&] {
+      const auto shown_ground = screen_->PixelAt({325, 230});
+      ground = shown_ground.value_or(0);
+      if (transparent && ground == 0) return false;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::uint32_t expected = transparent ? over(columns[i], ground) : columns[i] & 0xFFFFFF;
+        if (!about(screen_->PixelAt({225 + 50 * static_cast<int>(i), 230}), expected)) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(RunUntil(as_expected)) << std::hex << "ground " << ground << ", half red shown as "
+                                       << screen_->PixelAt({275, 230}).value_or(0);
+  }
+}
+
+TEST_F(Win32Display, AClickReachesTheClientThroughTheMessageQueue) {
+  auto window = Show({L"clicked", {200, 150, 300, 230}});
+  XdotoolOn(L"clicked", L"mousemove --window %1 30 20 click --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp); }));
+  const ui::MouseInput* down = window->client.Last(Kind::kLeftDown);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->pt, (ui::Point{30, 20}));
+  EXPECT_EQ(down->screen, (ui::Point{230, 170}));
+  EXPECT_EQ(window->client.Last(Kind::kLeftUp)->pt, (ui::Point{30, 20}));
+  EXPECT_EQ(window->client.Last(Kind::kMove)->pt, (ui::Point{30, 20}));
+}
+
+// The pressed button keeps the mouse for the window, as X11's implicit grab does: a drag by
+// the caption that outruns the window goes on. Once released outside, the mouse has left.
+TEST_F(Win32Display, APressedButtonKeepsTheMouseUntilReleased) {
+  auto window = Show({L"dragged", {200, 150, 300, 230}});
+  XdotoolOn(L"dragged", L"mousemove --window %1 50 40 mousedown --window 0 1 mousemove 450 190 mouseup --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp) && window->client.Got(Kind::kLeave); }));
+  EXPECT_EQ(window->client.Last(Kind::kLeftUp)->pt, (ui::Point{250, 40}));
+  EXPECT_EQ(window->client.Last(Kind::kMove)->screen, (ui::Point{450, 190}));
+}
+
+TEST_F(Win32Display, TheWheelCountsWholeNotches) {
+  auto window = Show({L"wheeled", {200, 150, 300, 230}});
+  window->native->Activate();
+  // The wheel goes to the focus window; Wine makes a button 4 (up) press a notch up.
+  XdotoolOn(L"wheeled", L"mousemove --window %1 10 10 click --window 0 4 click --window 0 5 click --window 0 5");
+  ASSERT_TRUE(RunUntil([&] {
+    return std::count_if(window->client.mouse.begin(), window->client.mouse.end(),
+                         [](const ui::MouseInput& input) { return input.kind == Kind::kWheel; }) == 3;
+  }));
+  std::vector<int> notches;
+  for (const ui::MouseInput& input : window->client.mouse)
+    if (input.kind == Kind::kWheel) notches.push_back(input.wheel);
+  EXPECT_EQ(notches, (std::vector<int>{1, -1, -1}));
+  EXPECT_EQ(window->client.Last(Kind::kWheel)->pt, (ui::Point{10, 10}));
+}
+
+// Closing is the client's to decide: the window only asks.
+TEST_F(Win32Display, WmCloseAndAltF4AskTheClientToClose) {
+  auto window = Show({L"closed", {200, 150, 300, 230}});
+  PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(RunUntil([&] { return window->client.close_requests == 1; }));
+  EXPECT_TRUE(window->native->IsShown());
+
+  window->native->Activate();
+  XdotoolOn(L"closed", L"mousemove --window %1 10 10 key --window 0 alt+F4");
+  EXPECT_TRUE(RunUntil([&] { return window->client.close_requests == 2; }));
+  EXPECT_TRUE(window->native->IsShown());
+}
+
+// The session's end closes the windows at once (the process may end when the message is
+// answered), as a lost X display does: a window without an owner asks its client, a dialog
+// goes with its owner.
+TEST_F(Win32Display, TheEndOfTheSessionClosesTheWindowsWithoutAnOwner) {
+  auto owner = Show({L"session", {100, 100, 300, 250}});
+  auto dialog = Show({L"session_dialog", {150, 130, 250, 200}, kBlue, true, owner.get()});
+  for (const auto* window : {owner.get(), dialog.get()})
+    EXPECT_EQ(SendMessageW(window->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  // An end that another program cancelled is no end.
+  SendMessageW(owner->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(owner->client.close_requests, 0);
+
+  for (const auto* window : {owner.get(), dialog.get()}) SendMessageW(window->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(owner->client.close_requests, 1);
+  EXPECT_EQ(dialog->client.close_requests, 0);
+}
+
+TEST_F(Win32Display, DisplayAndDpiNoticesReachTheClient) {
+  auto window = Show({L"notices", {100, 100, 200, 200}});
+  RECT suggested{100, 100, 250, 250};
+  SendMessageW(window->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  const std::vector<RecordingClient::Notice> expected = {
+      {ui::kWmDisplayChange, 32, MAKELPARAM(1024, 768)},
+      {ui::kWmDpiChanged, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)}};
+  EXPECT_EQ(window->client.notices, expected);
+}
+
+// The system keeps a dialog above its owner, even when the owner is clicked (the toolkit, not
+// the system, keeps the input away from the owner of a modal dialog).
+TEST_F(Win32Display, ADialogStaysAboveItsOwner) {
+  auto owner = Show({L"owner", {100, 100, 300, 250}, kBlue});
+  auto dialog = Show({L"dialog", {150, 130, 250, 200}, kGreen, true, owner.get()});
+  dialog->native->Activate();
+  EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), owner->Handle());
+  ASSERT_TRUE(ScreenShows({200, 160}, kGreen));
+
+  XdotoolOn(L"owner", L"mousemove --window %1 10 10 click --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return owner->client.Got(Kind::kLeftUp); }));
+  EXPECT_EQ(GetForegroundWindow(), owner->Handle());
+  EXPECT_TRUE(ScreenShows({200, 160}, kGreen));
+}
+
+TEST_F(Win32Display, MinimiseAndTheResizableFrame) {
+  auto window = Show({L"framed", {100, 100, 200, 180}});
+  const auto style = [&] { return static_cast<DWORD>(GetWindowLongW(window->Handle(), GWL_STYLE)); };
+  window->native->SetResizable(true);
+  EXPECT_EQ(style() & (WS_THICKFRAME | WS_MAXIMIZEBOX), DWORD{WS_THICKFRAME | WS_MAXIMIZEBOX});
+  // The layout draws the frame: the whole window stays client area.
+  RECT client{};
+  GetClientRect(window->Handle(), &client);
+  EXPECT_EQ((ui::Size{client.right, client.bottom}), (ui::Size{100, 80}));
+  window->native->SetResizable(false);
+  EXPECT_EQ(style() & (WS_THICKFRAME | WS_MAXIMIZEBOX), DWORD{0});
+
+  window->native->Minimize();
+  EXPECT_TRUE(IsIconic(window->Handle()));
+}
+
+// An .ico file of one 32 x 32 picture of 32-bit pixels.
+std::string ico_file() {
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  const std::uint32_t pixels = 32 * 32 * 4, mask = 32 * 4, image = 40 + pixels + mask;
+  put(0, 2), put(1, 2), put(1, 2);                           // reserved, type icon, one entry
+  put(32, 1), put(32, 1), put(0, 1), put(0, 1);              // width, height, colours, reserved
+  put(1, 2), put(32, 2), put(image, 4), put(6 + 16, 4);      // planes, bits, bytes, offset
+  put(40, 4), put(32, 4), put(64, 4), put(1, 2), put(32, 2);  // bitmap header: size, 32 x (2 x 32)
+  put(0, 4), put(pixels, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  for (std::uint32_t i = 0; i < 32 * 32; ++i) put(0xFF2080E0, 4);
+  bytes.append(mask, '\0');
+  return bytes;
+}
+
+TEST_F(Win32Display, TheIconComesFromAnIcoFileOnly) {
+  auto window = Make({L"icon", {100, 100, 200, 180}});
+  const auto icon = [&](WPARAM which) { return SendMessageW(window->Handle(), WM_GETICON, which, 0); };
+  test_support::TempDir dir;
+  ASSERT_TRUE(window->native->SetIcon(dir.write("logo.ico", ico_file())));
+  const LRESULT big = icon(ICON_BIG), small_icon = icon(ICON_SMALL);
+  EXPECT_NE(big, 0);
+  EXPECT_NE(small_icon, 0);
+
+  // A picture of another format named .ico, and no file at all: no icon, the old one stays.
+  for (const std::wstring& path : {dir.write("png.ico", "\x89PNG\r\n\x1a\n"), dir.wide("missing.ico")}) {
+    EXPECT_FALSE(window->native->SetIcon(path));
+    EXPECT_EQ(icon(ICON_BIG), big);
+    EXPECT_EQ(icon(ICON_SMALL), small_icon);
+  }
+}
+
+// Wine takes the monitor from the X screen and its work area from _NET_WORKAREA, which
+// composited_display sets as a 40-pixel task bar would.
+TEST_F(Win32Display, TheMonitorItsWorkAreaAndTheDpi) {
+  const std::vector<ui::Rect> monitors = backend_->Monitors();
+  EXPECT_EQ(monitors, std::vector<ui::Rect>{(ui::Rect{0, 0, 1024, 768})});
+  EXPECT_EQ(backend_->WorkArea(monitors.front()), (ui::Rect{0, 0, 1024, 728}));
+  EXPECT_EQ(backend_->ScreenDpi(), 96);
+}
+
+// The loop's sleep ends at its deadline, or before it (long before) on a Wake or on input.
+TEST_F(Win32Display, WaitEndsOnItsDeadlineAWakeOrInput) {
+  backend_->DispatchEvents();
+  const auto deadline = backend_->Now() + 30ms;
+  backend_->Wait(deadline);
+  EXPECT_GE(backend_->Now(), deadline);
+
+  const auto wait_ends_early = [&] {
+    const auto limit = backend_->Now() + 20s;
+    backend_->Wait(limit);
+    return backend_->Now() < limit;
+  };
+  // A Wake that came before the Wait counts; one from another thread ends it.
+  backend_->Wake();
+  EXPECT_TRUE(wait_ends_early());
+  {
+    std::jthread waker([&] { backend_->Wake(); });
+    EXPECT_TRUE(wait_ends_early());
+  }
+  // Input in the queue, even input the thread has seen already.
+  auto window = Make({L"waited", {100, 100, 200, 180}});
+  backend_->DispatchEvents();
+  PostMessageW(window->Handle(), WM_USER, 0, 0);
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE));
+  EXPECT_TRUE(wait_ends_early());
+}
+
+}  // namespace
