@@ -108,10 +108,7 @@ std::optional<LRESULT> Win32Window::Handle(UINT message, WPARAM wparam, LPARAM l
 std::optional<LRESULT> Win32Window::HandleMouse(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_MOUSEMOVE:
-      if (!tracking_leave_) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
-        tracking_leave_ = TrackMouseEvent(&track) != FALSE;
-      }
+      if (!tracking_leave_) TrackLeave();
       Mouse(MouseInput::Kind::kMove, point_of(lparam));
       return 0;
     case WM_LBUTTONDOWN:
@@ -121,18 +118,11 @@ std::optional<LRESULT> Win32Window::HandleMouse(UINT message, WPARAM wparam, LPA
       Mouse(MouseInput::Kind::kLeftDown, point_of(lparam));
       return 0;
     case WM_LBUTTONUP:
-      ReleaseCapture();
-      Mouse(MouseInput::Kind::kLeftUp, point_of(lparam));
+      Release(point_of(lparam));
       return 0;
-    case WM_MOUSEWHEEL: {
-      POINT pt = point_of(lparam);  // on the screen, unlike the other mouse messages
-      ScreenToClient(hwnd_, &pt);
-      wheel_rest_ += GET_WHEEL_DELTA_WPARAM(wparam);
-      const int notches = wheel_rest_ / WHEEL_DELTA;  // fine-grained wheels send parts of a notch
-      wheel_rest_ -= notches * WHEEL_DELTA;
-      if (notches != 0) Mouse(MouseInput::Kind::kWheel, pt, notches);
+    case WM_MOUSEWHEEL:
+      Wheel(GET_WHEEL_DELTA_WPARAM(wparam), point_of(lparam));
       return 0;
-    }
     case WM_MOUSELEAVE: {
       tracking_leave_ = false;
       POINT pt{};
@@ -144,6 +134,39 @@ std::optional<LRESULT> Win32Window::HandleMouse(UINT message, WPARAM wparam, LPA
     default:
       return std::nullopt;
   }
+}
+
+void Win32Window::Release(POINT pt) {
+  ReleaseCapture();
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (PtInRect(&client, pt) == FALSE) LeftOnRelease();
+  Mouse(MouseInput::Kind::kLeftUp, pt);
+}
+
+// `screen` is on the screen, unlike the other mouse messages' points.
+void Win32Window::Wheel(int delta, POINT screen) {
+  ScreenToClient(hwnd_, &screen);
+  wheel_rest_ += delta;
+  const int notches = wheel_rest_ / WHEEL_DELTA;  // fine-grained wheels send parts of a notch
+  wheel_rest_ -= notches * WHEEL_DELTA;
+  if (notches != 0) Mouse(MouseInput::Kind::kWheel, screen, notches);
+}
+
+// WM_MOUSELEAVE comes once the mouse is off the window.
+void Win32Window::TrackLeave() {
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+  tracking_leave_ = TrackMouseEvent(&track) != FALSE;
+}
+
+// Released off the window, the mouse has left it. The system held that back during the capture
+// and does not always tell it after (Wine never does): the window tells it itself, once, after
+// the release.
+void Win32Window::LeftOnRelease() {
+  TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_LEAVE, hwnd_, 0};
+  TrackMouseEvent(&cancel);
+  tracking_leave_ = false;
+  PostMessageW(hwnd_, WM_MOUSELEAVE, 0, 0);
 }
 
 void Win32Window::Mouse(MouseInput::Kind kind, POINT client, int wheel) {

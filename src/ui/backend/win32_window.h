@@ -57,6 +57,11 @@ class Win32Window : public NativeWindow {
   // The window's answer to `message`; none leaves it to the system's default.
   std::optional<LRESULT> Handle(UINT message, WPARAM wparam, LPARAM lparam);
   std::optional<LRESULT> HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
+  // The left button released at `pt`: the capture ends.
+  void Release(POINT pt);
+  void Wheel(int delta, POINT screen);
+  void TrackLeave();
+  void LeftOnRelease();
   void Mouse(MouseInput::Kind kind, POINT client, int wheel = 0);
   void Paint();
 
