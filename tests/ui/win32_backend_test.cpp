@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +16,17 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "tq_common/string_helper.h"
 #include "ui/backend/win32_window.h"
+#include "win32_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using ui_test::Win32Display;
+using ui_test::about;
+using ui_test::over;
+using ui_test::striped;
+using ui_test::xdotool_on;
 using Kind = ui::MouseInput::Kind;
 
 // What a window told its client.
@@ -46,6 +49,16 @@ class RecordingClient : public ui::NativeWindowClient {
     return found != mouse.rend() ? &*found : nullptr;
   }
 
+  // The mouse input so far, for failure messages: "move 30,20 down 30,20 ...".
+  std::string Told() const {
+    static const char* const kNames[] = {"move", "down", "up", "wheel", "leave"};
+    std::string told;
+    for (const ui::MouseInput& input : mouse)
+      told += std::string(kNames[static_cast<int>(input.kind)]) + " " + std::to_string(input.pt.x) + "," +
+              std::to_string(input.pt.y) + " ";
+    return told;
+  }
+
   struct Notice {
     std::uint32_t message;
     ui::WParam wparam;
@@ -56,72 +69,6 @@ class RecordingClient : public ui::NativeWindowClient {
   int close_requests = 0;
   std::vector<Notice> notices;
 };
-
-// A Unix path as Wine's Z: drive names it.
-std::wstring dos_path(const std::string& unix_path) {
-  std::wstring path = L"Z:" + utf8_to_wide(unix_path);
-  std::replace(path.begin(), path.end(), L'/', L'\\');
-  return path;
-}
-
-// The X screen as a person sees it, compositing included: Xvfb's screen file (XWD: a header of
-// big-endian 32-bit fields, a colour map, then the rows of 32-bit pixels, least significant
-// byte first).
-class Screen {
- public:
-  explicit Screen(std::wstring path) : path_(std::move(path)) {}
-
-  // The colour 0xRRGGBB at `pt`; none when the file cannot be read.
-  std::optional<std::uint32_t> PixelAt(ui::Point pt) const {
-    std::ifstream file(std::filesystem::path(path_), std::ios::binary);
-    unsigned char header[100] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    const auto field = [&](int index) {
-      const unsigned char* f = header + index * 4;
-      return std::uint32_t{f[0]} << 24 | std::uint32_t{f[1]} << 16 | std::uint32_t{f[2]} << 8 | f[3];
-    };
-    const std::uint32_t header_size = field(0), bytes_per_line = field(12), colours = field(19);
-    unsigned char pixel[4] = {};
-    file.seekg(static_cast<std::streamoff>(header_size + colours * 12 + static_cast<std::uint32_t>(pt.y) * bytes_per_line +
-                                           static_cast<std::uint32_t>(pt.x) * 4));
-    if (!file.read(reinterpret_cast<char*>(pixel), sizeof pixel)) return std::nullopt;
-    return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
-  }
-
- private:
-  std::wstring path_;
-};
-
-// A premultiplied 0xAARRGGBB pixel over an opaque 0xRRGGBB ground, as a compositor blends it.
-std::uint32_t over(std::uint32_t pixel, std::uint32_t ground) {
-  const std::uint32_t alpha = pixel >> 24;
-  std::uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t channel = (pixel >> shift & 0xFF) + ((ground >> shift & 0xFF) * (255 - alpha) + 127) / 255;
-    result |= std::min<std::uint32_t>(channel, 255) << shift;
-  }
-  return result;
-}
-
-// Colours equal within one step per channel (compositors round their own way).
-bool about(std::optional<std::uint32_t> shown, std::uint32_t expected) {
-  if (!shown) return false;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int a = static_cast<int>(*shown >> shift & 0xFF), b = static_cast<int>(expected >> shift & 0xFF);
-    if (std::abs(a - b) > 1) return false;
-  }
-  return true;
-}
-
-// A canvas of `size` whose columns are `columns` (premultiplied), from left to right in equal
-// strips.
-ui::Canvas striped(ui::Size size, const std::vector<std::uint32_t>& columns) {
-  ui::Canvas canvas(size);
-  for (int y = 0; y < size.cy; ++y)
-    for (int x = 0; x < size.cx; ++x)
-      canvas.Row(y)[x] = columns[static_cast<std::size_t>(x) * columns.size() / static_cast<std::size_t>(size.cx)];
-  return canvas;
-}
 
 constexpr std::uint32_t kGreen = 0xFF00C000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
@@ -147,12 +94,11 @@ struct WindowSpec {
   const TestWindow* owner = nullptr;
 };
 
-class Win32Display : public ::testing::Test {
+class Win32BackendTest : public Win32Display {
  protected:
   void SetUp() override {
-    const char* screen = std::getenv("VEXA_TEST_SCREEN");
-    if (screen == nullptr) GTEST_SKIP() << "no X display of the test's own: run under tests/ui/composited_display";
-    screen_ = std::make_unique<Screen>(dos_path(screen));
+    Win32Display::SetUp();
+    if (IsSkipped()) return;
     backend_ = ui::Win32Backend::Open();
     ASSERT_NE(backend_, nullptr);
   }
@@ -175,54 +121,26 @@ class Win32Display : public ::testing::Test {
     return window;
   }
 
-  // Runs the backend's loop until `condition` holds; false when ten seconds pass without it.
-  // The loop wakes now and then: what the screen shows comes from other processes.
+  // A little of the backend's loop.
+  void Step() {
+    backend_->DispatchEvents();
+    backend_->Wait(backend_->Now() + 20ms);
+  }
   template <typename Condition>
   bool RunUntil(Condition condition) {
-    const auto limit = backend_->Now() + 10s;
-    while (!condition()) {
-      if (backend_->Now() > limit) return false;
-      backend_->DispatchEvents();
-      backend_->Wait(std::min(limit, backend_->Now() + 20ms));
-    }
-    return true;
+    return Win32Display::RunUntil([this] { Step(); }, condition);
   }
-
   bool ScreenShows(ui::Point pt, std::uint32_t colour) {
-    return RunUntil([&] { return about(screen_->PixelAt(pt), colour & 0xFFFFFF); });
+    return Win32Display::ScreenShows([this] { Step(); }, pt, colour);
   }
   bool ScreenDoesNotShow(ui::Point pt, std::uint32_t colour) {
-    return RunUntil([&] { return !about(screen_->PixelAt(pt), colour & 0xFFFFFF); });
+    return Win32Display::ScreenDoesNotShow([this] { Step(); }, pt, colour);
   }
 
-  // Starts xdotool with `arguments` on the display. Wine starts a Unix program itself but gives
-  // no handle to wait for: the tests wait for what it does.
-  static void Xdotool(const std::wstring& arguments) {
-    const std::wstring tool = dos_path(std::getenv("VEXA_TEST_XDOTOOL"));
-    std::wstring command = L"xdotool " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(tool.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    if (process.hProcess != nullptr) CloseHandle(process.hProcess);
-    if (process.hThread != nullptr) CloseHandle(process.hThread);
-  }
-  // xdotool `actions` on the X window of the window titled `title`, once Wine has mapped it.
-  // Presses name `--window 0`: through XTEST, as a person's; by default xdotool would send them
-  // to the window found as synthetic events. The server takes one client's requests in order:
-  // a press comes where the pointer was moved before it (`mousemove --sync` would wait for
-  // ever when the pointer is there already).
-  static void XdotoolOn(const std::wstring& title, const std::wstring& actions) {
-    Xdotool(L"search --sync --onlyvisible --name ^" + title + L"$ " + actions);
-  }
-
-  std::unique_ptr<Screen> screen_;
   std::unique_ptr<ui::Win32Backend> backend_;
 };
 
-TEST_F(Win32Display, AWindowIsShownHiddenAndShownAgain) {
+TEST_F(Win32BackendTest, AWindowIsShownHiddenAndShownAgain) {
   auto window = Make({L"shown", {300, 200, 400, 280}});
   const ui::Point inside{350, 240};
   ASSERT_TRUE(ScreenDoesNotShow(inside, kGreen));
@@ -242,7 +160,7 @@ TEST_F(Win32Display, AWindowIsShownHiddenAndShownAgain) {
   EXPECT_TRUE(ScreenShows(inside, kGreen));
 }
 
-TEST_F(Win32Display, AWindowMovesAndResizesInScreenPixels) {
+TEST_F(Win32BackendTest, AWindowMovesAndResizesInScreenPixels) {
   auto window = Show({L"moved", {100, 100, 200, 180}});
   ASSERT_TRUE(ScreenShows({150, 140}, kGreen));
 
@@ -260,7 +178,7 @@ TEST_F(Win32Display, AWindowMovesAndResizesInScreenPixels) {
 }
 
 // A changed part of the canvas reaches the screen alone; the rest stays as presented.
-TEST_F(Win32Display, APresentCopiesTheChangedPart) {
+TEST_F(Win32BackendTest, APresentCopiesTheChangedPart) {
   auto window = Show({L"changed", {200, 200, 300, 300}});
   ASSERT_TRUE(ScreenShows({250, 250}, kGreen));
   window->canvas = striped({100, 100}, {kBlue});
@@ -271,7 +189,7 @@ TEST_F(Win32Display, APresentCopiesTheChangedPart) {
 
 // Wine composites the canvas's premultiplied pixels over what lies below only on a display
 // with a compositing manager; a window that asked for no transparency shows them opaque.
-TEST_F(Win32Display, PerPixelAlphaIsBlendedWithWhatLiesBelow) {
+TEST_F(Win32BackendTest, PerPixelAlphaIsBlendedWithWhatLiesBelow) {
   const std::vector<std::uint32_t> columns = {kBlue, 0x80800000, 0x00000000, 0x80808080};
   for (const bool transparent : {true, false}) {
     SCOPED_TRACE(transparent ? "transparent" : "opaque");
@@ -296,10 +214,10 @@ TEST_F(Win32Display, PerPixelAlphaIsBlendedWithWhatLiesBelow) {
   }
 }
 
-TEST_F(Win32Display, AClickReachesTheClientThroughTheMessageQueue) {
+TEST_F(Win32BackendTest, AClickReachesTheClientThroughTheMessageQueue) {
   auto window = Show({L"clicked", {200, 150, 300, 230}});
-  XdotoolOn(L"clicked", L"mousemove --window %1 30 20 click --window 0 1");
-  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp); }));
+  xdotool_on(L"clicked", L"mousemove --window %1 30 20 click --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp); })) << window->client.Told();
   const ui::MouseInput* down = window->client.Last(Kind::kLeftDown);
   ASSERT_NE(down, nullptr);
   EXPECT_EQ(down->pt, (ui::Point{30, 20}));
@@ -310,19 +228,26 @@ TEST_F(Win32Display, AClickReachesTheClientThroughTheMessageQueue) {
 
 // The pressed button keeps the mouse for the window, as X11's implicit grab does: a drag by
 // the caption that outruns the window goes on. Once released outside, the mouse has left.
-TEST_F(Win32Display, APressedButtonKeepsTheMouseUntilReleased) {
+TEST_F(Win32BackendTest, APressedButtonKeepsTheMouseUntilReleased) {
   auto window = Show({L"dragged", {200, 150, 300, 230}});
-  XdotoolOn(L"dragged", L"mousemove --window %1 50 40 mousedown --window 0 1 mousemove 450 190 mouseup --window 0 1");
-  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp) && window->client.Got(Kind::kLeave); }));
+  xdotool_on(L"dragged", L"mousemove --window %1 50 40 mousedown --window 0 1 mousemove 450 190 mouseup --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeftUp) && window->client.Got(Kind::kLeave); }))
+      << window->client.Told();
   EXPECT_EQ(window->client.Last(Kind::kLeftUp)->pt, (ui::Point{250, 40}));
   EXPECT_EQ(window->client.Last(Kind::kMove)->screen, (ui::Point{450, 190}));
 }
 
-TEST_F(Win32Display, TheWheelCountsWholeNotches) {
+TEST_F(Win32BackendTest, TheMouseLeavingTheWindowIsReported) {
+  auto window = Show({L"left", {200, 150, 300, 230}});
+  xdotool_on(L"left", L"mousemove --window %1 30 20 mousemove 600 500");
+  EXPECT_TRUE(RunUntil([&] { return window->client.Got(Kind::kLeave); })) << window->client.Told();
+}
+
+TEST_F(Win32BackendTest, TheWheelCountsWholeNotches) {
   auto window = Show({L"wheeled", {200, 150, 300, 230}});
   window->native->Activate();
   // The wheel goes to the focus window; Wine makes a button 4 (up) press a notch up.
-  XdotoolOn(L"wheeled", L"mousemove --window %1 10 10 click --window 0 4 click --window 0 5 click --window 0 5");
+  xdotool_on(L"wheeled", L"mousemove --window %1 10 10 click --window 0 4 click --window 0 5 click --window 0 5");
   ASSERT_TRUE(RunUntil([&] {
     return std::count_if(window->client.mouse.begin(), window->client.mouse.end(),
                          [](const ui::MouseInput& input) { return input.kind == Kind::kWheel; }) == 3;
@@ -335,14 +260,14 @@ TEST_F(Win32Display, TheWheelCountsWholeNotches) {
 }
 
 // Closing is the client's to decide: the window only asks.
-TEST_F(Win32Display, WmCloseAndAltF4AskTheClientToClose) {
+TEST_F(Win32BackendTest, WmCloseAndAltF4AskTheClientToClose) {
   auto window = Show({L"closed", {200, 150, 300, 230}});
   PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(RunUntil([&] { return window->client.close_requests == 1; }));
   EXPECT_TRUE(window->native->IsShown());
 
   window->native->Activate();
-  XdotoolOn(L"closed", L"mousemove --window %1 10 10 key --window 0 alt+F4");
+  xdotool_on(L"closed", L"mousemove --window %1 10 10 key --window 0 alt+F4");
   EXPECT_TRUE(RunUntil([&] { return window->client.close_requests == 2; }));
   EXPECT_TRUE(window->native->IsShown());
 }
@@ -350,21 +275,21 @@ TEST_F(Win32Display, WmCloseAndAltF4AskTheClientToClose) {
 // The session's end closes the windows at once (the process may end when the message is
 // answered), as a lost X display does: a window without an owner asks its client, a dialog
 // goes with its owner.
-TEST_F(Win32Display, TheEndOfTheSessionClosesTheWindowsWithoutAnOwner) {
+TEST_F(Win32BackendTest, TheEndOfTheSessionClosesTheWindowsWithoutAnOwner) {
   auto owner = Show({L"session", {100, 100, 300, 250}});
   auto dialog = Show({L"session_dialog", {150, 130, 250, 200}, kBlue, true, owner.get()});
   for (const auto* window : {owner.get(), dialog.get()})
-    EXPECT_EQ(SendMessageW(window->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-  // An end that another program cancelled is no end.
-  SendMessageW(owner->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(SendMessageW(window->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  // An end that another program cancelled is no end. (lParam 0: the system shuts down.)
+  SendMessageW(owner->Handle(), WM_ENDSESSION, FALSE, 0);
   EXPECT_EQ(owner->client.close_requests, 0);
 
-  for (const auto* window : {owner.get(), dialog.get()}) SendMessageW(window->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  for (const auto* window : {owner.get(), dialog.get()}) SendMessageW(window->Handle(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(owner->client.close_requests, 1);
   EXPECT_EQ(dialog->client.close_requests, 0);
 }
 
-TEST_F(Win32Display, DisplayAndDpiNoticesReachTheClient) {
+TEST_F(Win32BackendTest, DisplayAndDpiNoticesReachTheClient) {
   auto window = Show({L"notices", {100, 100, 200, 200}});
   RECT suggested{100, 100, 250, 250};
   SendMessageW(window->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
@@ -377,20 +302,20 @@ TEST_F(Win32Display, DisplayAndDpiNoticesReachTheClient) {
 
 // The system keeps a dialog above its owner, even when the owner is clicked (the toolkit, not
 // the system, keeps the input away from the owner of a modal dialog).
-TEST_F(Win32Display, ADialogStaysAboveItsOwner) {
+TEST_F(Win32BackendTest, ADialogStaysAboveItsOwner) {
   auto owner = Show({L"owner", {100, 100, 300, 250}, kBlue});
   auto dialog = Show({L"dialog", {150, 130, 250, 200}, kGreen, true, owner.get()});
   dialog->native->Activate();
   EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), owner->Handle());
   ASSERT_TRUE(ScreenShows({200, 160}, kGreen));
 
-  XdotoolOn(L"owner", L"mousemove --window %1 10 10 click --window 0 1");
+  xdotool_on(L"owner", L"mousemove --window %1 10 10 click --window 0 1");
   ASSERT_TRUE(RunUntil([&] { return owner->client.Got(Kind::kLeftUp); }));
   EXPECT_EQ(GetForegroundWindow(), owner->Handle());
   EXPECT_TRUE(ScreenShows({200, 160}, kGreen));
 }
 
-TEST_F(Win32Display, MinimiseAndTheResizableFrame) {
+TEST_F(Win32BackendTest, MinimiseAndTheResizableFrame) {
   auto window = Show({L"framed", {100, 100, 200, 180}});
   const auto style = [&] { return static_cast<DWORD>(GetWindowLongW(window->Handle(), GWL_STYLE)); };
   window->native->SetResizable(true);
@@ -423,7 +348,7 @@ std::string ico_file() {
   return bytes;
 }
 
-TEST_F(Win32Display, TheIconComesFromAnIcoFileOnly) {
+TEST_F(Win32BackendTest, TheIconComesFromAnIcoFileOnly) {
   auto window = Make({L"icon", {100, 100, 200, 180}});
   const auto icon = [&](WPARAM which) { return SendMessageW(window->Handle(), WM_GETICON, which, 0); };
   test_support::TempDir dir;
@@ -442,7 +367,7 @@ TEST_F(Win32Display, TheIconComesFromAnIcoFileOnly) {
 
 // Wine takes the monitor from the X screen and its work area from _NET_WORKAREA, which
 // composited_display sets as a 40-pixel task bar would.
-TEST_F(Win32Display, TheMonitorItsWorkAreaAndTheDpi) {
+TEST_F(Win32BackendTest, TheMonitorItsWorkAreaAndTheDpi) {
   const std::vector<ui::Rect> monitors = backend_->Monitors();
   EXPECT_EQ(monitors, std::vector<ui::Rect>{(ui::Rect{0, 0, 1024, 768})});
   EXPECT_EQ(backend_->WorkArea(monitors.front()), (ui::Rect{0, 0, 1024, 728}));
@@ -450,7 +375,7 @@ TEST_F(Win32Display, TheMonitorItsWorkAreaAndTheDpi) {
 }
 
 // The loop's sleep ends at its deadline, or before it (long before) on a Wake or on input.
-TEST_F(Win32Display, WaitEndsOnItsDeadlineAWakeOrInput) {
+TEST_F(Win32BackendTest, WaitEndsOnItsDeadlineAWakeOrInput) {
   backend_->DispatchEvents();
   const auto deadline = backend_->Now() + 30ms;
   backend_->Wait(deadline);
