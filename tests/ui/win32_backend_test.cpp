@@ -80,10 +80,6 @@ struct TestWindow {
   std::unique_ptr<ui::Win32Window> native;
 
   HWND Handle() const { return native->Handle(); }
-  ui::Point At(ui::Point pt) const {
-    const ui::Rect rect = native->GetScreenRect();
-    return {rect.left + pt.x, rect.top + pt.y};
-  }
 };
 
 struct WindowSpec {
