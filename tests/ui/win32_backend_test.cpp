@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,10 @@ class RecordingClient : public ui::NativeWindowClient {
  public:
   virtual ~RecordingClient() = default;
   void OnNativeMouse(const ui::MouseInput& input) override { mouse.push_back(input); }
-  void OnNativeCloseRequest() override { ++close_requests; }
+  void OnNativeCloseRequest() override {
+    ++close_requests;
+    if (on_close) on_close();
+  }
   void OnNativeExpose() override {}
   void OnNativeDisplayNotice(std::uint32_t message, ui::WParam wparam, ui::LParam lparam) override {
     notices.push_back({message, wparam, lparam});
@@ -65,6 +69,7 @@ class RecordingClient : public ui::NativeWindowClient {
     ui::LParam lparam;
     bool operator==(const Notice&) const = default;
   };
+  std::function<void()> on_close;
   std::vector<ui::MouseInput> mouse;
   int close_requests = 0;
   std::vector<Notice> notices;
@@ -266,6 +271,30 @@ TEST_F(Win32BackendTest, WmCloseAndAltF4AskTheClientToClose) {
   xdotool_on(L"closed", L"mousemove --window %1 10 10 key --window 0 alt+F4");
   EXPECT_TRUE(RunUntil([&] { return window->client.close_requests == 2; }));
   EXPECT_TRUE(window->native->IsShown());
+}
+
+// The client may destroy the window while the window reports to it, as a toolkit window closes.
+TEST_F(Win32BackendTest, AClientMayDestroyTheWindowInAReport) {
+  auto window = Show({L"destroyed", {200, 150, 300, 230}});
+  const HWND hwnd = window->Handle();
+  window->client.on_close = [&] { window->native.reset(); };
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(RunUntil([&] { return window->native == nullptr; }));
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// The system destroys a dialog with its owner; the dialog's window is then left alone.
+TEST_F(Win32BackendTest, ADialogDestroyedWithItsOwnerIsLeftAlone) {
+  auto owner = Show({L"gone_owner", {100, 100, 300, 250}});
+  auto dialog = Show({L"gone_dialog", {150, 130, 250, 200}, kBlue, true, owner.get()});
+  const HWND hwnd = dialog->Handle();
+  owner->native.reset();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(dialog->Handle(), nullptr);
+  EXPECT_FALSE(dialog->native->IsShown());
+  dialog->native->Move({10, 10});
+  dialog->native->Present(dialog->canvas, {0, 0, 100, 70});
+  EXPECT_EQ(dialog->native->GetScreenRect(), ui::Rect{});
 }
 
 // The session's end closes the windows at once (the process may end when the message is
