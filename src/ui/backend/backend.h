@@ -75,6 +75,9 @@ class Backend {
   // The monitors that show the screen, in screen pixels, the primary one first; never empty
   // (the whole screen where the system tells no monitors).
   virtual std::vector<Rect> Monitors() const = 0;
+  // The part of `monitor` (one of Monitors()) that windows may use, without the task bar and
+  // the like; the whole monitor where the system keeps no such part.
+  virtual Rect WorkArea(const Rect& monitor) const { return monitor; }
   virtual int ScreenDpi() const = 0;
   virtual TimePoint Now() const = 0;
   // Delivers the native input that arrived to the windows' clients.

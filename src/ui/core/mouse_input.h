@@ -9,7 +9,7 @@ struct MouseInput {
   Kind kind = Kind::kMove;
   Point pt;      // in the window's client area
   Point screen;  // on the screen
-  int wheel = 0; // kWheel: +1 a notch up, -1 down
+  int wheel = 0; // kWheel: whole notches, up positive (+1: one notch up)
 };
 
 }  // namespace ui

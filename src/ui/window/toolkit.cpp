@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include "tq_common/log/file_logger.h"
-#include "tq_common/wait_settings.h"
 #include "ui/backend/headless_backend.h"
-#include "ui/backend/x11_backend.h"
+#include "ui/backend/native_backend.h"
 #include "ui/window/window_base.h"
 
 namespace ui {
@@ -18,29 +15,10 @@ std::unique_ptr<Toolkit>& Toolkit::Instance() {
   return toolkit;
 }
 
-namespace {
-
-// Between two attempts to reach a display that does not answer yet.
-constexpr std::chrono::milliseconds kDisplayRetry{100};
-
-// The named display's backend, tried again for a bounded time while it does not answer: a
-// window that fell back to none could never be seen or closed. Null without a display.
-std::unique_ptr<Backend> open_display() {
-  const auto deadline = std::chrono::steady_clock::now() + wait_settings().display_wait;
-  std::unique_ptr<Backend> backend = X11Backend::Open({});
-  while (!backend && std::getenv("DISPLAY") != nullptr && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kDisplayRetry);
-    backend = X11Backend::Open({});
-  }
-  return backend;
-}
-
-}  // namespace
-
 Toolkit& Toolkit::Get() {
   auto& toolkit = Instance();
   if (!toolkit) {
-    std::unique_ptr<Backend> backend = open_display();
+    std::unique_ptr<Backend> backend = open_native_backend();
     const bool fallback = !backend;
     if (fallback) {
       LOG_WRITE(log_level::kWarn, "no X display: windows are not shown");

@@ -25,10 +25,10 @@ class WindowBase;
 
 class Toolkit {
  public:
-  // The toolkit, made on first use with the X11 backend on the display $DISPLAY names (one that
-  // does not answer yet is tried again for wait_settings().display_wait); with no display it
-  // falls back to a headless backend in real time (and logs a warning), whose windows nobody
-  // sees: a modal run there ends at once (WindowBase::ShowModal).
+  // The toolkit, made on first use with the system's own backend (native_backend.h: the X11
+  // display $DISPLAY names, or Win32); with no display it falls back to a headless backend in
+  // real time (and logs a warning), whose windows nobody sees: a modal run there ends at once
+  // (WindowBase::ShowModal).
   static Toolkit& Get();
   // Makes the toolkit use `backend` from now on. Only while no window exists (tests and
   // benchmarks choose the headless backend this way).

@@ -67,7 +67,8 @@ void WindowBase::BringToForeground() {
 
 void WindowBase::CenterWindow() {
   if (!native_) return;
-  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect() : GetMonitor();
+  const Rect area = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWindowRect()
+                                                            : Toolkit::Get().GetBackend().WorkArea(GetMonitor());
   const Size size = native_->GetScreenRect().GetSize();
   native_->Move({area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2});
 }

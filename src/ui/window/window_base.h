@@ -57,7 +57,7 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
   bool IsWindow() const { return native_ != nullptr; }
   void ShowWindow(bool show = true, bool take_focus = true);
   void BringToForeground();
-  // Centres the window over its owner, or without one on its monitor.
+  // Centres the window over its owner, or without one in its monitor's work area.
   void CenterWindow();
   // Held to the size of the window's monitor.
   void ResizeClient(int cx, int cy);
