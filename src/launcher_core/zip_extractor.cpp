@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "tq_common/path_helper.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/zip_file.h"
 
 namespace {
 
@@ -156,21 +157,7 @@ bool for_each_entry(void* zip, Visit visit) {
   return true;
 }
 
-// minizip's own stream functions, but opened through the platform, which takes wide paths
-// (minizip's narrow fopen cannot name every Windows file).
-voidpf open_stream(voidpf /*opaque*/, const void* path, int mode) {
-  const bool create = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
-  const bool existing = (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0;
-  const char* how = create ? "wb" : existing ? "r+b" : "rb";
-  return path == nullptr ? nullptr : platform::open_file(static_cast<const wchar_t*>(path), how);
-}
-
-Archive open_archive(const std::wstring& archive) {
-  zlib_filefunc64_def streams{};
-  fill_fopen64_filefunc(&streams);
-  streams.zopen64_file = open_stream;
-  return Archive(unzOpen2_64(archive.c_str(), &streams));
-}
+Archive open_archive(const std::wstring& archive) { return Archive(open_zip_file(archive)); }
 
 bool extract(const std::wstring& archive, const std::wstring* text, const std::wstring& destination) {
   if (!platform::file_exists(archive)) return false;

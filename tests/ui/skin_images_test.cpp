@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "test_window.h"
@@ -24,7 +25,7 @@ TEST_F(SkinImagesTest, TheCometTailBrightensEvenlyTowardsItsHead) {
   ASSERT_NE(strip, nullptr);
   // Frame 0: the head at the top of the 360-pixel badge, the tail 1.45 turns of pi behind it
   // on the 134-pixel track. Walk the tail from its end to its head, about a pixel a step.
-  constexpr double kCentre = 180, kRadius = 134, kHead = -M_PI / 2, kTail = 1.45 * M_PI;
+  constexpr double kCentre = 180, kRadius = 134, kHead = -std::numbers::pi / 2, kTail = 1.45 * std::numbers::pi;
   const int steps = static_cast<int>(kTail * kRadius);
   std::vector<int> green;
   for (int i = 0; i <= steps - 12; ++i) {  // the head's glow ends the tail

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/file_system.h"
 #include "tq_common/string_helper.h"
+#include "tq_common/zip_file.h"
 #include "ui/resource/zip_memory_io.h"
 
 namespace ui {
@@ -20,12 +20,8 @@ using ZipHandle = std::unique_ptr<void, ZipClose>;
 // minizip's iCaseSensitivity: 2 compares names without regard to case.
 constexpr int kCaseInsensitive = 2;
 
-ZipHandle open_zip(const std::variant<std::filesystem::path, std::string_view>& source) {
-  if (const auto* path = std::get_if<std::filesystem::path>(&source)) {
-    zlib_filefunc64_def functions{};
-    fill_fopen64_filefunc(&functions);
-    return ZipHandle(unzOpen2_64(path->c_str(), &functions));
-  }
+ZipHandle open_zip(const std::variant<std::wstring, std::string_view>& source) {
+  if (const auto* path = std::get_if<std::wstring>(&source)) return ZipHandle(open_zip_file(*path));
   const auto& bytes = std::get<std::string_view>(source);
   zlib_filefunc64_def functions = memory_zip_functions(bytes);
   return ZipHandle(unzOpen2_64(&bytes, &functions));
@@ -47,7 +43,7 @@ std::optional<std::string> read_current(unzFile zip) {
 }  // namespace
 
 std::optional<SkinArchive> SkinArchive::OpenFile(const std::wstring& path) {
-  Source source = platform::native_path(path);
+  Source source = path;
   if (!Usable(source)) return std::nullopt;
   return SkinArchive(std::move(source));
 }

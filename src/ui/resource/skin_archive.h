@@ -6,7 +6,6 @@
 // Entry names use "/" ("\" in a requested name is taken as "/") and compare without regard to
 // ASCII case, as file names do on the system the skins are made for.
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +27,7 @@ class SkinArchive {
   std::optional<std::string> Read(std::wstring_view name) const;
 
  private:
-  using Source = std::variant<std::filesystem::path, std::string_view>;
+  using Source = std::variant<std::wstring, std::string_view>;
   explicit SkinArchive(Source source) : source_(std::move(source)) {}
   static bool Usable(const Source& source);
 
