@@ -1,15 +1,17 @@
 // The launcher's windows in real windows of the system, as they look at a DPI, held on the
 // screen for a while so that a person (or a screenshot) can look at them: the update page with
 // notes and progress, the launch page animating, and the failure dialog. The layouts come from
-// the skin archive linked in, like the launcher's own.
+// the skin archive linked in, like the launcher's own. With a PNG path, the window's pixels as
+// they were last presented are written there at the end (scripts/screenshots).
 //
-//   window_gallery <update|launch|dialog> <dpi> [seconds, default 5]
+//   window_gallery <update|launch|dialog> <dpi> [seconds, default 5] [png]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "tq_common/string_helper.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/window/toolkit.h"
@@ -71,8 +73,9 @@ int main(int argc, char** argv) {
   const std::string page = argc > 1 ? argv[1] : "";
   const int dpi = argc > 2 ? std::atoi(argv[2]) : 0;
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string png = argc > 4 ? argv[4] : "";
   if ((page != "update" && page != "launch" && page != "dialog") || dpi < 96 || dpi > 192 || seconds < 1) {
-    std::fprintf(stderr, "usage: window_gallery <update|launch|dialog> <dpi 96-192> [seconds]\n");
+    std::fprintf(stderr, "usage: window_gallery <update|launch|dialog> <dpi 96-192> [seconds] [png]\n");
     return 2;
   }
   GalleryWindow window(page == "dialog" ? L"layout/FailedDlg.xml" : L"layout/MainWnd.xml");
@@ -83,5 +86,5 @@ int main(int argc, char** argv) {
   window.CenterWindow();
   window.ShowWindow();
   ui::Toolkit::Get().RunFor(std::chrono::seconds(seconds));
-  return 0;
+  return png.empty() || window.GetCanvas().SavePng(utf8_to_wide(png)) ? 0 : 1;
 }
