@@ -61,7 +61,35 @@ struct TextRasterizer::Impl {
   DcPtr dc{CreateCompatibleDC(nullptr)};
   ObjectPtr font;
   TEXTMETRICW metrics{};
+  int line_height = 0;
+  int baseline = 0;  // from the top of the line box
+
+  void MeasureLine(LOGFONTW look, int pixel_size);
 };
+
+// The line box as the Linux text engine makes it, so that lines stand as far apart there as
+// here: the font's ascent and descent at the size, each rounded up to whole pixels on its own.
+// GDI rounds the scaled values to the nearest pixel, so they come from the design units (the
+// font made one em large) instead.
+void TextRasterizer::Impl::MeasureLine(LOGFONTW look, int pixel_size) {
+  line_height = static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading);
+  baseline = static_cast<int>(metrics.tmAscent);
+  OUTLINETEXTMETRICW outline{};
+  outline.otmSize = sizeof(outline);
+  if (GetOutlineTextMetricsW(dc.get(), sizeof(outline), &outline) == 0 || outline.otmEMSquare == 0) return;
+  look.lfHeight = -static_cast<LONG>(outline.otmEMSquare);
+  const ObjectPtr design_font(CreateFontIndirectW(&look));
+  TEXTMETRICW design{};
+  SelectObject(dc.get(), design_font.get());
+  const bool measured = GetTextMetricsW(dc.get(), &design) != 0;
+  SelectObject(dc.get(), font.get());
+  if (!measured) return;
+  const auto scaled_up = [&](LONG units) {
+    return static_cast<int>((static_cast<long long>(units) * pixel_size + outline.otmEMSquare - 1) / outline.otmEMSquare);
+  };
+  baseline = scaled_up(design.tmAscent);
+  line_height = baseline + scaled_up(design.tmDescent);
+}
 
 TextRasterizer::TextRasterizer(const Font& font, int pixel_size) : impl_(std::make_unique<Impl>()) {
   LOGFONTW look{};
@@ -75,11 +103,12 @@ TextRasterizer::TextRasterizer(const Font& font, int pixel_size) : impl_(std::ma
   impl_->font.reset(CreateFontIndirectW(&look));
   SelectObject(impl_->dc.get(), impl_->font.get());
   GetTextMetricsW(impl_->dc.get(), &impl_->metrics);
+  impl_->MeasureLine(look, std::max(pixel_size, 1));
 }
 
 TextRasterizer::~TextRasterizer() = default;
 
-int TextRasterizer::LineHeight() const { return static_cast<int>(impl_->metrics.tmHeight + impl_->metrics.tmExternalLeading); }
+int TextRasterizer::LineHeight() const { return impl_->line_height; }
 
 int TextRasterizer::Width(std::wstring_view line) const {
   SIZE size{};
@@ -112,7 +141,8 @@ GlyphRun TextRasterizer::Draw(std::wstring_view line) const {
   const HGDIOBJ previous = SelectObject(dc, bitmap.get());
   SetTextColor(dc, RGB(255, 255, 255));
   SetBkMode(dc, TRANSPARENT);
-  TextOutW(dc, margin, 0, line.data(), static_cast<int>(line.size()));
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+  TextOutW(dc, margin, impl_->baseline, line.data(), static_cast<int>(line.size()));
   GdiFlush();
   SelectObject(dc, previous);
 
