@@ -4,8 +4,6 @@
 // 200 %, and one whole frame of the launch page. With $DISPLAY set, the launch page's animation runs once more in a real window
 // on that X server (each frame finished in memory and copied to the window in one request).
 // Usage: ui_window_bench [seconds of animation, default 10] [frames to draw, default 200]
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +11,9 @@
 #include <thread>
 
 #include "bench_row.h"
+#include "platform/cpu_time.h"
 #include "ui/backend/headless_backend.h"
-#include "ui/backend/x11_backend.h"
+#include "ui/backend/native_backend.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/window/toolkit.h"
@@ -38,12 +37,7 @@ class BenchWindow : public ui::WindowBase {
   CDuiCallback callback_;
 };
 
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+double cpu_seconds() { return platform::process_cpu_time().count(); }
 
 // The share of one core the window used, in per cent.
 double animation_cpu(int seconds, const char* where) {
@@ -126,11 +120,9 @@ int main(int argc, char** argv) {
   launch_page_frame(frames * 10);
   print_row("window CPU, animating during a download", animation_cpu(seconds, "headless"), -1, "% of a core",
             "ours<=2");
-  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-    auto x11 = ui::X11Backend::Open(display);
-    if (!x11) return 1;
-    ui::Toolkit::UseBackend(std::move(x11));
-    animation_cpu(seconds, "on X11");
+  if (auto native = ui::open_native_backend()) {
+    ui::Toolkit::UseBackend(std::move(native));
+    animation_cpu(seconds, "in a real window");
     ui::Toolkit::UseBackend(std::make_unique<ui::HeadlessBackend>(ui::HeadlessBackend::Clock::kReal));
   }
   return 0;
