@@ -19,8 +19,6 @@
 #include "ui/render/painter.h"
 #include "ui/render/pixel_ops.h"
 #include "ui/render/png_decoder.h"
-#include "ui/controls/tab_layout.h"
-#include "vexa_launcher/wnd/controls/frame_image_ui.h"
 #include "vexa_launcher/wnd/controls/launch_progress_ui.h"
 #include "vexa_launcher/wnd/controls/update_progress_ui.h"
 
@@ -111,11 +109,7 @@ TEST_F(SkinRenderTest, UpdatePageAtAHundredPercentShowsTheWholeText) {
 TEST_F(SkinRenderTest, LaunchPageWithItsAnimationRunning) {
   TestWindow window;
   ASSERT_TRUE(window.Create(nullptr, L"update"));
-  window.Find<ui::TabLayout>(L"MainTab")->SelectItem(1);
-  window.ResizeClient(180, 180);
-  auto* frame = window.Find<FrameImageUI>(L"launch_frame");
-  frame->CenterInWindow();
-  frame->Play(true);
+  window.ShowLaunchPage()->Play(true);
   auto* bar = window.Find<LaunchProgressUI>(L"launch_progress");
   bar->BindLabel();
   bar->Start();

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "ui/backend/headless_backend.h"
+#include "ui/controls/tab_layout.h"
 #include "ui/window/toolkit.h"
 #include "ui/window/window_base.h"
 #include "vexa_launcher/wnd/controls/dui_callback.h"
+#include "vexa_launcher/wnd/controls/frame_image_ui.h"
 
 namespace ui_test {
 
@@ -45,6 +47,16 @@ class TestWindow : public ui::WindowBase {
   ui::Point CentreOf(std::wstring_view name) {
     const ui::Rect r = GetPaintManager().FindControl(name)->GetPos();
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+
+  // The launch page as the launcher shows it (a window made from the main layout): its tab, the
+  // window's size, the animation centred in it. The animation, not yet playing.
+  FrameImageUI* ShowLaunchPage() {
+    Find<ui::TabLayout>(L"MainTab")->SelectItem(1);
+    ResizeClient(180, 180);
+    auto* frame = Find<FrameImageUI>(L"launch_frame");
+    frame->CenterInWindow();
+    return frame;
   }
 
   std::vector<std::wstring> clicks;

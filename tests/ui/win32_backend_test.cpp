@@ -325,8 +325,8 @@ TEST_F(Win32BackendTest, DisplayAndDpiNoticesReachTheClient) {
   EXPECT_EQ(window->client.notices, expected);
 }
 
-// The system keeps a dialog above its owner, even when the owner is clicked (the toolkit, not
-// the system, keeps the input away from the owner of a modal dialog).
+// The system keeps a dialog above its owner, even when the owner is clicked (an owner that is
+// enabled, as it is while the dialog runs without a modal loop, takes the click).
 TEST_F(Win32BackendTest, ADialogStaysAboveItsOwner) {
   auto owner = Show({L"owner", {100, 100, 300, 250}, kBlue});
   auto dialog = Show({L"dialog", {150, 130, 250, 200}, kGreen, true, owner.get()});
@@ -338,6 +338,29 @@ TEST_F(Win32BackendTest, ADialogStaysAboveItsOwner) {
   ASSERT_TRUE(RunUntil([&] { return owner->client.Got(Kind::kLeftUp); }));
   EXPECT_EQ(GetForegroundWindow(), owner->Handle());
   EXPECT_TRUE(ScreenShows({200, 160}, kGreen));
+}
+
+// A disabled owner (that of a modal dialog) takes no input, and a click on it leaves the dialog
+// in front; enabled again, it takes the next click.
+TEST_F(Win32BackendTest, ADisabledOwnerTakesNoInputAndLeavesItsDialogInFront) {
+  auto owner = Show({L"disabled_owner", {100, 100, 300, 250}, kBlue});
+  auto dialog = Show({L"enabled_dialog", {150, 130, 250, 200}, kGreen, true, owner.get()});
+  owner->native->SetEnabled(false);
+  dialog->native->Activate();
+  EXPECT_FALSE(IsWindowEnabled(owner->Handle()));
+
+  // A click on the owner, then the pointer onto the dialog: once the dialog has the move, the
+  // click has been handled (one queue holds both windows' input, in order).
+  xdotool_on(L"disabled_owner", L"mousemove --window %1 10 10 click --window 0 1 mousemove 200 160");
+  ASSERT_TRUE(RunUntil([&] { return dialog->client.Got(Kind::kMove); }));
+  EXPECT_TRUE(owner->client.mouse.empty()) << owner->client.Told();
+  EXPECT_EQ(GetForegroundWindow(), dialog->Handle());
+
+  owner->native->SetEnabled(true);
+  EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  xdotool_on(L"disabled_owner", L"mousemove --window %1 10 10 click --window 0 1");
+  ASSERT_TRUE(RunUntil([&] { return owner->client.Got(Kind::kLeftUp); }));
+  EXPECT_EQ(GetForegroundWindow(), owner->Handle());
 }
 
 TEST_F(Win32BackendTest, MinimiseAndTheResizableFrame) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tq_common/string_helper.h"
+#include "ui/backend/win32_window.h"
 
 namespace ui_test {
 
@@ -18,6 +19,11 @@ std::wstring dos_path(const std::string& unix_path) {
 }
 
 std::optional<std::uint32_t> XScreen::PixelAt(ui::Point pt) const {
+  const auto pixels = Pixels(ui::Rect::FromSize(pt, {1, 1}));
+  return pixels ? std::optional(pixels->front()) : std::nullopt;
+}
+
+std::optional<std::vector<std::uint32_t>> XScreen::Pixels(const ui::Rect& rect) const {
   std::ifstream file(std::filesystem::path(path_), std::ios::binary);
   unsigned char header[100] = {};
   if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
@@ -26,11 +32,16 @@ std::optional<std::uint32_t> XScreen::PixelAt(ui::Point pt) const {
     return std::uint32_t{f[0]} << 24 | std::uint32_t{f[1]} << 16 | std::uint32_t{f[2]} << 8 | f[3];
   };
   const std::uint32_t header_size = field(0), bytes_per_line = field(12), colours = field(19);
-  unsigned char pixel[4] = {};
-  file.seekg(static_cast<std::streamoff>(header_size + colours * 12 + static_cast<std::uint32_t>(pt.y) * bytes_per_line +
-                                         static_cast<std::uint32_t>(pt.x) * 4));
-  if (!file.read(reinterpret_cast<char*>(pixel), sizeof pixel)) return std::nullopt;
-  return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
+  std::vector<unsigned char> row(static_cast<std::size_t>(rect.Width()) * 4);
+  std::vector<std::uint32_t> pixels;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    file.seekg(static_cast<std::streamoff>(header_size + colours * 12 + static_cast<std::uint32_t>(y) * bytes_per_line +
+                                           static_cast<std::uint32_t>(rect.left) * 4));
+    if (!file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()))) return std::nullopt;
+    for (std::size_t i = 0; i < row.size(); i += 4)
+      pixels.push_back(std::uint32_t{row[i + 2]} << 16 | std::uint32_t{row[i + 1]} << 8 | row[i]);
+  }
+  return pixels;
 }
 
 std::uint32_t over(std::uint32_t pixel, std::uint32_t ground) {
@@ -75,6 +86,25 @@ void xdotool(const std::wstring& arguments) {
 
 void xdotool_on(const std::wstring& title, const std::wstring& actions) {
   xdotool(L"search --sync --onlyvisible --name ^" + title + L"$ " + actions);
+}
+
+namespace {
+
+HWND handle_of(const ui::NativeWindow& window) { return dynamic_cast<const ui::Win32Window&>(window).Handle(); }
+
+}  // namespace
+
+bool is_enabled(const ui::NativeWindow& window) { return IsWindowEnabled(handle_of(window)) != FALSE; }
+
+bool is_active(const ui::NativeWindow& window) {
+  const HWND hwnd = handle_of(window);
+  return GetForegroundWindow() == hwnd && GetActiveWindow() == hwnd;
+}
+
+ui::Point pointer_position() {
+  POINT pt{};
+  GetCursorPos(&pt);
+  return {pt.x, pt.y};
 }
 
 void Win32Display::SetUp() {

@@ -1,8 +1,8 @@
 #pragma once
 // The X display of a Win32 window test under Wine, as tests/ui/composited_display starts it for
 // each test: the screen a person sees (compositing included), read from Xvfb's screen file;
-// xdotool on Wine's X windows; and a loop run until what the test waits for shows. Tests that
-// find no such display skip (Win32Display).
+// xdotool on Wine's X windows; the system's facts about a window; and a loop run until what
+// the test waits for shows. Tests that find no such display skip (Win32Display).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/backend/backend.h"
 #include "ui/geometry.h"
 #include "ui/render/canvas.h"
 
@@ -29,6 +30,9 @@ class XScreen {
 
   // The colour 0xRRGGBB at `pt`; none when the file cannot be read.
   std::optional<std::uint32_t> PixelAt(ui::Point pt) const;
+  // The colours 0xRRGGBB of `rect` (on the screen), row after row; none when the file cannot
+  // be read.
+  std::optional<std::vector<std::uint32_t>> Pixels(const ui::Rect& rect) const;
 
  private:
   std::wstring path_;
@@ -53,6 +57,14 @@ void xdotool(const std::wstring& arguments);
 // a press comes where the pointer was moved before it (`mousemove --sync` would wait for ever
 // when the pointer is there already).
 void xdotool_on(const std::wstring& title, const std::wstring& actions);
+
+// The system's facts about a window of the Win32 backend, for tests that cannot include
+// <windows.h> (its macros rename the toolkit's SendMessage and PostMessage).
+bool is_enabled(const ui::NativeWindow& window);
+// The foreground window, and its thread's active one.
+bool is_active(const ui::NativeWindow& window);
+// Where the system has the mouse pointer, in screen pixels.
+ui::Point pointer_position();
 
 class Win32Display : public ::testing::Test {
  protected:

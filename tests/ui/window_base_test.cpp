@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "monitor_cases.h"
@@ -139,6 +140,33 @@ TEST_F(HeadlessTest, OwnerTakesNoInputWhileItsDialogRuns) {
   EXPECT_TRUE(owner.clicks.empty());
   owner.Headless().Click(owner.CentreOf(L"retry_btn"));
   EXPECT_EQ(owner.clicks, std::vector<std::wstring>{L"retry_btn"});
+}
+
+// The system's part of the modality (Win32 disables the owner): the owner is disabled while
+// its dialog runs and enabled again before the dialog goes, however the run ends.
+TEST_F(HeadlessTest, OwnerIsDisabledWhileItsDialogRunsAndEnabledBeforeItGoes) {
+  const struct {
+    const char* ending;
+    std::function<void(TestWindow&)> end;
+    int result;
+  } cases[] = {{"closed", [](TestWindow& dialog) { dialog.Close(7); }, 7},
+               {"quit", [](TestWindow&) { ui::Toolkit::Get().Quit(3); }, ui::kResultClosed}};
+  for (const auto& c : cases) {
+    TestWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, L"owner"));
+    owner.ShowWindow();
+    TestWindow dialog(kDialogHooks);
+    ASSERT_TRUE(dialog.Create(&owner, L"dialog"));
+    std::vector<bool> owner_enabled;  // while the dialog ran, then as it was destroyed
+    dialog.on_message = [&](std::uint32_t message) {
+      owner_enabled.push_back(owner.Headless().IsEnabled());
+      if (message == kMessage) c.end(dialog);
+    };
+    dialog.PostMessage(kMessage);
+    EXPECT_EQ(dialog.ShowModal(), c.result) << c.ending;
+    EXPECT_EQ(owner_enabled, (std::vector<bool>{false, true})) << c.ending;
+    EXPECT_TRUE(owner.Headless().IsEnabled()) << c.ending;
+  }
 }
 
 TEST_F(HeadlessTest, BrokenSkinPackageFallsBackToTheDefaultResourceType) {

@@ -59,6 +59,11 @@ class NativeWindow {
   virtual void Activate() = 0;
   virtual void Minimize() = 0;
   virtual void SetResizable(bool resizable) = 0;
+  // Whether the system lets the window take input: a disabled window (the owner of a running
+  // modal dialog) gets no mouse or keyboard input and is not activated by a click; the system
+  // keeps its dialog in front. Where the system has no such state the call does nothing, and
+  // the toolkit's own blocking (WindowBase::ShowModal) is all there is.
+  virtual void SetEnabled(bool enabled) = 0;
   // The picture the system shows for the window (task lists, title bar), read from the .ico
   // file at `ico_path` by the system's icon loader (see icon_file.h for the X11 one); false,
   // the icon unchanged, when the file cannot be read as an icon.

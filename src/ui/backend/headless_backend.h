@@ -27,6 +27,8 @@ class HeadlessWindow : public NativeWindow {
   void Activate() override { active_ = true; }
   void Minimize() override { minimized_ = true; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
+  // Recorded only: the test's input reaches the client either way.
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
   bool SetIcon(const std::wstring& ico_path) override {
     icon_path_ = ico_path;
     return true;
@@ -49,6 +51,7 @@ class HeadlessWindow : public NativeWindow {
   bool IsActive() const { return active_; }
   bool IsMinimized() const { return minimized_; }
   bool IsResizable() const { return resizable_; }
+  bool IsEnabled() const { return enabled_; }
   // The path of the icon last set; empty before. Nothing reads the file.
   const std::wstring& IconPath() const { return icon_path_; }
 
@@ -62,6 +65,7 @@ class HeadlessWindow : public NativeWindow {
   bool active_ = false;
   bool minimized_ = false;
   bool resizable_ = true;
+  bool enabled_ = true;
   std::wstring icon_path_;
 };
 

@@ -223,6 +223,10 @@ void Win32Window::SetResizable(bool resizable) {
   SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Window::SetEnabled(bool enabled) {
+  if (hwnd_ != nullptr) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
 bool Win32Window::SetIcon(const std::wstring& ico_path) {
   if (hwnd_ == nullptr) return false;
   UniqueIcon big(load_icon(ico_path, SM_CXICON, SM_CYICON));

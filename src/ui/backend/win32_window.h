@@ -11,7 +11,8 @@
 // window), close requests (WM_CLOSE: the system menu, Alt+F4, the task bar; and the end of the
 // session for a window without an owner), exposes, and WM_DISPLAYCHANGE and WM_DPICHANGED as
 // display notices. A window with an owner is the owner's owned popup: the system keeps it above
-// its owner and out of the task bar. Sizes and places are screen pixels (the process is DPI
+// its owner and out of the task bar. A disabled window (EnableWindow) gets no input, and a
+// click on it does not activate it: the modal dialog over it stays in front. Sizes and places are screen pixels (the process is DPI
 // aware).
 //
 // A window the system refuses to make (a class that cannot be registered) is logged and does
@@ -42,6 +43,7 @@ class Win32Window : public NativeWindow {
   void Activate() override;
   void Minimize() override;
   void SetResizable(bool resizable) override;
+  void SetEnabled(bool enabled) override;
   bool SetIcon(const std::wstring& ico_path) override;
   void Present(const Canvas& canvas, const Rect& rect) override;
 

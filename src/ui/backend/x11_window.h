@@ -31,6 +31,9 @@ class X11Window : public NativeWindow {
   void Activate() override;
   void Minimize() override;
   void SetResizable(bool resizable) override;
+  // X has no disabled windows, and a window manager may still activate the owner of a
+  // dialog: the toolkit keeps the input away from it (WindowBase::ShowModal).
+  void SetEnabled(bool) override {}
   bool SetIcon(const std::wstring& ico_path) override;
   void Present(const Canvas& canvas, const Rect& rect) override;
 

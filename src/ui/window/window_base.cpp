@@ -105,14 +105,22 @@ int WindowBase::ShowModal() {
   if (!native_) return kResultClosed;
   if (!Toolkit::Get().WindowsAreSeen()) return DismissUnseen();
   if (owner_ != nullptr) owner_->input_enabled_ = false;
+  EnableOwnerWindow(false);
   ShowWindow();
   modal_ = true;
   modal_result_ = kResultClosed;
   Toolkit::Get().Run();
   modal_ = false;
   if (owner_ != nullptr) owner_->input_enabled_ = true;
-  if (native_) DestroyWindow(kResultClosed);
+  if (native_) {
+    EnableOwnerWindow(true);
+    DestroyWindow(kResultClosed);
+  }
   return modal_result_;
+}
+
+void WindowBase::EnableOwnerWindow(bool enabled) {
+  if (owner_ != nullptr && owner_->native_) owner_->native_->SetEnabled(enabled);
 }
 
 // A modal run nobody can end would hold the process (and what it holds) for ever.
@@ -128,6 +136,9 @@ void WindowBase::Close(int result) { PostMessage(kWmClose, static_cast<WParam>(r
 void WindowBase::DestroyWindow(int result) {
   if (!native_) return;
   modal_result_ = result;
+  // The owner of a modal window is enabled before the window goes: the system then activates
+  // the owner, not another program's window.
+  if (modal_) EnableOwnerWindow(true);
   SendMessage(kWmDestroy);
   native_.reset();
   Toolkit::Get().RemoveWindow(id_.exchange(0));

@@ -29,6 +29,9 @@
 // change resizes the window by the same factor. A caption area in the layout lets the user
 // drag the window by it (except over buttons and scroll bars). ShowModal shows the window,
 // keeps the input away from its owner, and runs a nested loop until the window is destroyed.
+// The owner is disabled at the system's level too where the system has it (Win32: clicks on
+// it do not activate it), and enabled again before the modal window is destroyed, so that the
+// system activates the owner next.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -111,6 +114,8 @@ class WindowBase : public PaintManagerHost, public NativeWindowClient, public Co
 
  private:
   int DismissUnseen();
+  // The owner's native window, enabled or disabled at the system's level during a modal run.
+  void EnableOwnerWindow(bool enabled);
   std::unique_ptr<Control> LoadLayout();
   std::unique_ptr<Control> BuildFrom(int resource_type);
   // The monitor that holds the window's centre; the primary one when none does, or before the
