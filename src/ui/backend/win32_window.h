@@ -12,8 +12,8 @@
 // session for a window without an owner), exposes, and WM_DISPLAYCHANGE and WM_DPICHANGED as
 // display notices. A window with an owner is the owner's owned popup: the system keeps it above
 // its owner and out of the task bar. A disabled window (EnableWindow) gets no input, and a
-// click on it does not activate it: the modal dialog over it stays in front. Sizes and places are screen pixels (the process is DPI
-// aware).
+// click on it does not activate it: the modal dialog over it stays in front. Sizes and places
+// are screen pixels (the process is DPI aware).
 //
 // A window the system refuses to make (a class that cannot be registered) is logged and does
 // nothing; so is one the system destroyed with its owner.
