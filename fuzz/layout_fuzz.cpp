@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   manager.FireTimers(ui::TimePoint{} + std::chrono::hours(1));
   ui::Canvas canvas;
   canvas.Resize(client);
-  if (canvas.Surface() != nullptr) manager.Paint(canvas);
+  if (!canvas.IsEmpty()) manager.Paint(canvas);
   return 0;
 }
