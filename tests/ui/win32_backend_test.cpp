@@ -87,7 +87,7 @@ struct TestWindow {
   HWND Handle() const { return native->Handle(); }
 };
 
-struct WindowSpec {
+struct WindowLook {
   std::wstring title;
   ui::Rect rect;
   std::uint32_t colour = kGreen;
@@ -104,20 +104,20 @@ class Win32BackendTest : public Win32Display {
     ASSERT_NE(backend_, nullptr);
   }
 
-  // A window of `spec`, its canvas presented, not yet shown.
-  std::unique_ptr<TestWindow> Make(const WindowSpec& spec) {
+  // A window of `look`, its canvas presented, not yet shown.
+  std::unique_ptr<TestWindow> Make(const WindowLook& look) {
     auto window = std::make_unique<TestWindow>();
-    window->canvas = striped(spec.rect.GetSize(), {spec.colour});
-    const ui::NativeWindowOptions options{L"Win32BackendTest", spec.title, spec.rect.GetSize(), spec.transparent,
-                                          spec.owner != nullptr ? spec.owner->native.get() : nullptr};
+    window->canvas = striped(look.rect.GetSize(), {look.colour});
+    const ui::NativeWindowOptions options{L"Win32BackendTest", look.title, look.rect.GetSize(), look.transparent,
+                                          look.owner != nullptr ? look.owner->native.get() : nullptr};
     window->native = std::make_unique<ui::Win32Window>(options, window->client);
-    window->native->Move({spec.rect.left, spec.rect.top});
-    window->native->Present(window->canvas, ui::Rect::FromSize({}, spec.rect.GetSize()));
+    window->native->Move({look.rect.left, look.rect.top});
+    window->native->Present(window->canvas, ui::Rect::FromSize({}, look.rect.GetSize()));
     return window;
   }
 
-  std::unique_ptr<TestWindow> Show(const WindowSpec& spec) {
-    auto window = Make(spec);
+  std::unique_ptr<TestWindow> Show(const WindowLook& look) {
+    auto window = Make(look);
     window->native->Show(true);
     return window;
   }
