@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -55,6 +56,37 @@ struct ObjectRelease {
 using DcPtr = std::unique_ptr<std::remove_pointer_t<HDC>, DcRelease>;
 using ObjectPtr = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, ObjectRelease>;
 
+// A face's ascent and descent in design units; em 0 where the face has no outlines.
+struct DesignMetrics {
+  LONG em = 0;
+  LONG ascent = 0;
+  LONG descent = 0;
+};
+
+// Measured once per face, weight and slant: it takes a second font, made one em large. `dc`
+// holds `font_at_size` (the face at the size being drawn) and keeps it.
+DesignMetrics design_metrics(HDC dc, HGDIOBJ font_at_size, LOGFONTW look) {
+  static std::mutex lock;
+  static std::map<std::tuple<std::wstring, LONG, BYTE>, DesignMetrics> known;
+  const std::lock_guard guard(lock);
+  const auto key = std::make_tuple(std::wstring(look.lfFaceName), look.lfWeight, look.lfItalic);
+  const auto cached = known.find(key);
+  if (cached != known.end()) return cached->second;
+  DesignMetrics metrics;
+  OUTLINETEXTMETRICW outline{};
+  outline.otmSize = sizeof(outline);
+  if (GetOutlineTextMetricsW(dc, sizeof(outline), &outline) != 0 && outline.otmEMSquare != 0) {
+    look.lfHeight = -static_cast<LONG>(outline.otmEMSquare);
+    const ObjectPtr design_font(CreateFontIndirectW(&look));
+    TEXTMETRICW design{};
+    SelectObject(dc, design_font.get());
+    if (GetTextMetricsW(dc, &design) != 0)
+      metrics = {static_cast<LONG>(outline.otmEMSquare), design.tmAscent, design.tmDescent};
+    SelectObject(dc, font_at_size);
+  }
+  return known[key] = metrics;
+}
+
 }  // namespace
 
 struct TextRasterizer::Impl {
@@ -64,31 +96,22 @@ struct TextRasterizer::Impl {
   int line_height = 0;
   int baseline = 0;  // from the top of the line box
 
-  void MeasureLine(LOGFONTW look, int pixel_size);
+  void MeasureLine(const LOGFONTW& look, int pixel_size);
 };
 
 // The line box as the Linux text engine makes it, so that lines stand as far apart there as
 // here: the font's ascent and descent at the size, each rounded up to whole pixels on its own.
-// GDI rounds the scaled values to the nearest pixel, so they come from the design units (the
-// font made one em large) instead.
-void TextRasterizer::Impl::MeasureLine(LOGFONTW look, int pixel_size) {
+// GDI rounds the scaled values to the nearest pixel, so they come from the design units instead.
+void TextRasterizer::Impl::MeasureLine(const LOGFONTW& look, int pixel_size) {
   line_height = static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading);
   baseline = static_cast<int>(metrics.tmAscent);
-  OUTLINETEXTMETRICW outline{};
-  outline.otmSize = sizeof(outline);
-  if (GetOutlineTextMetricsW(dc.get(), sizeof(outline), &outline) == 0 || outline.otmEMSquare == 0) return;
-  look.lfHeight = -static_cast<LONG>(outline.otmEMSquare);
-  const ObjectPtr design_font(CreateFontIndirectW(&look));
-  TEXTMETRICW design{};
-  SelectObject(dc.get(), design_font.get());
-  const bool measured = GetTextMetricsW(dc.get(), &design) != 0;
-  SelectObject(dc.get(), font.get());
-  if (!measured) return;
+  const DesignMetrics design = design_metrics(dc.get(), font.get(), look);
+  if (design.em == 0) return;
   const auto scaled_up = [&](LONG units) {
-    return static_cast<int>((static_cast<long long>(units) * pixel_size + outline.otmEMSquare - 1) / outline.otmEMSquare);
+    return static_cast<int>((static_cast<long long>(units) * pixel_size + design.em - 1) / design.em);
   };
-  baseline = scaled_up(design.tmAscent);
-  line_height = baseline + scaled_up(design.tmDescent);
+  baseline = scaled_up(design.ascent);
+  line_height = baseline + scaled_up(design.descent);
 }
 
 TextRasterizer::TextRasterizer(const Font& font, int pixel_size) : impl_(std::make_unique<Impl>()) {
