@@ -7,8 +7,6 @@
 #include "make_release/list_signer.h"
 #include "platform/process.h"
 #include "support/eventually.h"
-#include "support/scoped_env.h"
-#include "tq_common/process/process_helper.h"
 #include "tq_common/utc_time.h"
 #include "tq_common/xmd5.h"
 
@@ -28,7 +26,7 @@ void LauncherRun::SetUp() {
   if (std::string_view(LOCAL_SERVICE).empty())
     GTEST_SKIP() << "the build does not point the test environments at a local service";
   ASSERT_TRUE(server_.Start());
-  ASSERT_TRUE(install_.LayOut(LAUNCHER_EXE, WMIC_EXE, server_.HttpsPort()));
+  ASSERT_TRUE(install_.LayOut(LAUNCHER_EXE, WMIC_EXE, server_.HttpsPort(), display_));
   ASSERT_TRUE(server_.Authority()->WriteCertificateFile(Install("cacert.pem")));
   Serve(R"({"upgrade": {"body": {"retData": {"version": 1848, "metaXml": "", "isUpdate": 0}}}})");
 }
@@ -43,22 +41,12 @@ void LauncherRun::TearDown() {
 
 void LauncherRun::InstallStub(std::string_view name) const { ASSERT_TRUE(install_.AddProgram(CORE_CLIENT_STUB, name)); }
 
-std::uint32_t LauncherRun::StartStub(std::string_view name, const std::wstring& command_line) const {
-  process_helper::ProcessInformation info;
-  {
-    test_support::ScopedEnv env;
-    for (const std::string& entry : install_.Environment()) {
-      const size_t equals = entry.find('=');
-      env.set(entry.substr(0, equals), entry.substr(equals + 1));
-    }
-    env.set("VEXA_STUB_STAY_SECONDS", "60");
-    if (!process_helper::create_process(Install(name).wstring(), command_line, L"", info)) return 0;
-  }
-  const auto recorded = [&] {
-    const std::vector<Json::Value> starts = Starts();
-    return std::ranges::any_of(starts, [&](const Json::Value& start) { return start["pid"].asUInt() == info.process_id; });
-  };
-  return test_support::eventually(recorded) ? info.process_id : 0;
+std::uint32_t LauncherRun::StartStub(std::string_view name, const std::vector<std::string>& args) const {
+  const std::string exe = std::filesystem::path(name).filename().string();
+  const size_t before = StartsOf(exe).size();
+  const pid_t pid = install_.StartProgram(name, args, {"VEXA_STUB_STAY_SECONDS=60"});
+  const bool recorded = pid != 0 && test_support::eventually([&] { return StartsOf(exe).size() > before; });
+  return recorded ? static_cast<std::uint32_t>(pid) : 0;
 }
 
 void LauncherRun::Serve(const std::string& json) {

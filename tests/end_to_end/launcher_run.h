@@ -2,6 +2,8 @@
 // A temp installation of the launcher for one test (harness::Installation: the built launcher,
 // the stand-ins, the test environment, private home folders) and the local update service on a
 // free port the installation's client.ini names, trusted through a cacert.pem beside the launcher.
+// A suite built with a template Wine prefix (WINE_TEMPLATE_PREFIX) runs the Windows build's
+// programs under Wine, each test in a prefix of its own; its service stays in the test process.
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <sys/types.h>
@@ -39,10 +41,10 @@ class LauncherRun : public ::testing::Test {
   std::filesystem::path Install(std::string_view name = {}) const { return install_.Path(name); }
   // Copies the stand-in core client into the installation under `name`.
   void InstallStub(std::string_view name) const;
-  // Starts the stand-in installed under `name` as the launcher would (the installation's
-  // environment, `command_line` as its whole command line), staying a minute; its id once it
-  // has recorded its start, 0 when it could not start.
-  std::uint32_t StartStub(std::string_view name, const std::wstring& command_line = L"") const;
+  // Starts the stand-in installed under `name` with the installation's environment and `args`
+  // after its path, staying a minute; its id once it has recorded its start, 0 when it could
+  // not start.
+  std::uint32_t StartStub(std::string_view name, const std::vector<std::string>& args = {}) const;
 
   // The service answers with this configuration (update_server.json's form); its release files
   // lie in "release" of the test's folder.
@@ -94,7 +96,9 @@ class LauncherRun : public ::testing::Test {
   size_t Requests(std::string_view path) { return server_.Record().ForPath(path).size(); }
 
   test_support::TempDir dir_;
-  harness::Installation install_{dir_.path()};
+  // The build's launcher programs: this system's, or the Windows build's under Wine when the
+  // suite names a template Wine prefix.
+  harness::Installation install_{dir_.path(), WINE_TEMPLATE_PREFIX};
   update_server::UpdateServer server_;
   std::string display_;  // the launcher's X display; none: the headless backend
 };

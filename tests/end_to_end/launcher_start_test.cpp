@@ -46,7 +46,7 @@ TEST_F(LauncherRun, AnotherLauncherRunningEndsTheStartAtOnce) {
 
 TEST_F(LauncherRun, ARunningCoreClientIsStartedOnceMoreWithoutAnyQuery) {
   InstallStub("arcadelounge.exe");
-  ASSERT_NE(StartStub("arcadelounge.exe", L"--data=ours"), 0u);
+  ASSERT_NE(StartStub("arcadelounge.exe", {"--data=ours"}), 0u);
 
   EXPECT_EQ(RunLauncher(), 0);
   ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 2; }));

@@ -16,11 +16,11 @@ class LauncherWindow : public LauncherRun {
  protected:
   void SetUp() override {
     if (!xvfb_.Started()) GTEST_SKIP() << "Xvfb is not installed: no X server for the window test";
-    LauncherRun::SetUp();
     display_ = xvfb_.Display();
     // The launcher falls back to no window when it cannot reach the display: let the server
     // answer a client first.
     ASSERT_TRUE(test_support::eventually([&] { return !Xdotool({"getdisplaygeometry"}).empty(); }));
+    LauncherRun::SetUp();
   }
 
   // Runs xdotool on the test's display; its standard output.

@@ -13,30 +13,42 @@
 #include "stub_record.h"
 #include "tq_common/string_helper.h"
 #include "vexa_launcher/payload.h"
+#include "wine_prefix.h"
 
 extern char** environ;
 
 namespace harness {
 namespace {
 
-// What the launcher inherits from its caller: everything but the display and the folders the
-// installation replaces.
-bool inherited(std::string_view entry) {
+// What the launcher inherits from its caller: everything but the display, the folders the
+// installation replaces and what `own` sets.
+bool inherited(std::string_view entry, const std::vector<std::string>& own) {
   for (const std::string_view prefix : {"DISPLAY=", "HOME=", "XDG_", "VEXA_STUB_"}) {
     if (entry.starts_with(prefix)) return false;
   }
-  return true;
+  const std::string_view name = entry.substr(0, entry.find('=') + 1);
+  return std::ranges::none_of(own, [&](const std::string& set) { return set.starts_with(name); });
 }
 
 }  // namespace
 
-Installation::Installation(std::filesystem::path root) : root_(std::move(root)) {}
+Installation::Installation(std::filesystem::path root, const std::filesystem::path& wine_template)
+    : root_(std::move(root)), folder_(root_ / "inst") {
+  if (wine_template.empty()) return;
+  wine_ = std::make_unique<WinePrefix>(root_ / "wine", wine_template);
+  folder_ = wine_->DriveC() / "Program Files (x86)/ArcadeLounge";
+}
 
-bool Installation::LayOut(const std::filesystem::path& launcher, const std::filesystem::path& wmic,
-                          int service_port) const {
+Installation::~Installation() = default;
+
+bool Installation::LayOut(const std::filesystem::path& launcher, const std::filesystem::path& wmic, int service_port,
+                          const std::string& display) const {
   std::error_code error;
-  std::filesystem::create_directories(Path(), error);
   for (const char* folder : {"home", "desktop", "share", "run"}) std::filesystem::create_directories(root_ / folder, error);
+  if (wine_ && !wine_->Make(root_ / "home", Desktop(), display)) return false;
+  std::filesystem::create_directories(Path(), error);
+  // Callers reach the installation as "inst" beside the private folders either way.
+  if (wine_) std::filesystem::create_directory_symlink(Path(), root_ / "inst", error);
   // The runtime folder must be private to its user.
   std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all, error);
   std::ofstream(Path("client.ini"), std::ios::binary)
@@ -49,47 +61,63 @@ bool Installation::AddProgram(const std::filesystem::path& program, std::string_
 }
 
 std::filesystem::path Installation::Path(std::string_view name) const {
-  return name.empty() ? root_ / "inst" : root_ / "inst" / std::string(name);
+  return name.empty() ? folder_ : folder_ / std::string(name);
+}
+
+std::string Installation::ProgramPath(const std::filesystem::path& path) const {
+  return wine_ ? wine_->WindowsPath(path) : path.string();
 }
 
 std::vector<std::string> Installation::Environment() const {
   const std::string dir = root_.string();
-  return {"HOME=" + dir + "/home",
-          "XDG_RUNTIME_DIR=" + dir + "/run",
-          "XDG_CONFIG_HOME=" + dir + "/home/.config",
-          "XDG_DATA_HOME=" + LocalData().string(),
-          "XDG_DESKTOP_DIR=" + Desktop().string(),
-          "XDG_DATA_DIRS=" + SharedData().string(),
-          "VEXA_STUB_RECORD=" + dir + "/record.jsonl"};
+  std::vector<std::string> env = {"HOME=" + dir + "/home",
+                                  "XDG_RUNTIME_DIR=" + dir + "/run",
+                                  "XDG_CONFIG_HOME=" + dir + "/home/.config",
+                                  "XDG_DATA_HOME=" + LocalData().string(),
+                                  "XDG_DESKTOP_DIR=" + Desktop().string(),
+                                  "XDG_DATA_DIRS=" + SharedData().string(),
+                                  "VEXA_STUB_RECORD=" + ProgramPath(root_ / "record.jsonl")};
+  if (wine_) std::ranges::copy(wine_->Environment(), std::back_inserter(env));
+  return env;
 }
 
 pid_t Installation::Start(const std::vector<std::string>& args, const std::string& display) const {
-  std::vector<std::string> argv = {Path("arcadeloungelauncher.exe").string()};
+  return StartProgram("arcadeloungelauncher.exe", args, {}, display);
+}
+
+pid_t Installation::StartProgram(std::string_view name, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& extra_env, const std::string& display) const {
+  std::vector<std::string> argv = {Path(name).string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Spawn(Path("arcadeloungelauncher.exe"), std::move(argv), display);
+  return Spawn(Path(name), std::move(argv), display, extra_env);
 }
 
 pid_t Installation::StartUpdateCopy(const std::filesystem::path& launcher, const std::string& payload,
                                     const std::string& display) const {
-  if (!AddProgram(launcher, "__update__.exe")) return 0;
+  if (wine_ || !AddProgram(launcher, "__update__.exe")) return 0;
   return Spawn(Path("__update__.exe"), {payload}, display);
 }
 
 pid_t Installation::Spawn(const std::filesystem::path& program, std::vector<std::string> argv,
-                          const std::string& display) const {
+                          const std::string& display, const std::vector<std::string>& extra_env) const {
+  if (wine_) argv = wine_->Command(program, {argv.begin() + 1, argv.end()});
+  // `wine` is found on the search path.
+  const std::string file = wine_ ? argv[0] : program.string();
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
-  std::vector<std::string> env_text = Environment();
+  std::vector<std::string> env_text = extra_env;
+  std::ranges::copy(Environment(), std::back_inserter(env_text));
   if (!display.empty()) env_text.push_back("DISPLAY=" + display);
+  const std::vector<std::string> own = env_text;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (inherited(*entry)) env_text.emplace_back(*entry);
+    if (inherited(*entry, own)) env_text.emplace_back(*entry);
   }
   std::vector<char*> envp;
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : 0;
+  return posix_spawnp(&pid, file.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : 0;
 }
 
 int Installation::WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
@@ -132,6 +160,7 @@ std::vector<std::string> Installation::LogLines() const {
 }
 
 std::vector<std::uint32_t> Installation::RunningPrograms() const {
+  if (wine_) return wine_->ProcessesRunningFrom(Path());
   std::vector<std::uint32_t> pids;
   const std::wstring install = platform::wide_path(Path()) + L"/";
   for (const platform::ProcessEntry& entry :
