@@ -25,6 +25,7 @@ std::string served_path(const std::string& folder, const std::string& name) {
 void LauncherRun::SetUp() {
   if (std::string_view(LOCAL_SERVICE).empty())
     GTEST_SKIP() << "the build does not point the test environments at a local service";
+  ASSERT_TRUE(std::filesystem::exists(LAUNCHER_EXE)) << LAUNCHER_EXE << " is not built";
   ASSERT_TRUE(server_.Start());
   ASSERT_TRUE(install_.LayOut(LAUNCHER_EXE, WMIC_EXE, server_.HttpsPort(), display_));
   ASSERT_TRUE(server_.Authority()->WriteCertificateFile(Install("cacert.pem")));

@@ -108,7 +108,9 @@ pid_t Installation::Spawn(const std::filesystem::path& program, std::vector<std:
   args.push_back(nullptr);
   std::vector<std::string> env_text = extra_env;
   std::ranges::copy(Environment(), std::back_inserter(env_text));
-  if (!display.empty()) env_text.push_back("DISPLAY=" + display);
+  // Wine's programs need a display for any window: the prefix's unless the caller names one.
+  const std::string shown_on = display.empty() && wine_ ? wine_->Display() : display;
+  if (!shown_on.empty()) env_text.push_back("DISPLAY=" + shown_on);
   const std::vector<std::string> own = env_text;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (inherited(*entry, own)) env_text.emplace_back(*entry);

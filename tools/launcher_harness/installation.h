@@ -39,7 +39,7 @@ class Installation {
   // Copies the launcher (under the name it compares and starts) and the hardware-query stand-in
   // into the installation, and writes a client.ini for the test environment with the local
   // service on `service_port`; false when a copy fails. Under Wine it makes the prefix first,
-  // its server started on `display` (none: without one).
+  // its server started on `display` (none: an X server of the prefix's own).
   bool LayOut(const std::filesystem::path& launcher, const std::filesystem::path& wmic, int service_port,
               const std::string& display = {}) const;
   // Copies a program into the installation under `name`.
@@ -56,8 +56,8 @@ class Installation {
   std::filesystem::path Desktop() const { return root_ / "desktop"; }
 
   // Starts the launcher (extra arguments after the program) with the private folders and, when
-  // `display` is not empty, on that X display (else with none: the headless backend); the
-  // child's id, 0 when it could not start.
+  // `display` is not empty, on that X display (else with none: the headless backend; under
+  // Wine, the prefix's display); the child's id, 0 when it could not start.
   pid_t Start(const std::vector<std::string>& args = {}, const std::string& display = {}) const;
   // Starts the installation's program `name` the same way, with `args` after its path and the
   // launcher's environment plus `extra_env`; the child's id, 0 when it could not start.

@@ -1,6 +1,7 @@
 #include "wine_prefix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,17 +47,32 @@ WinePrefix::WinePrefix(fs::path folder, fs::path template_folder)
 
 WinePrefix::~WinePrefix() {
   if (server_started_) run_quietly({"wineserver", "--kill"}, Environment());
+  if (compositor_ != 0) {
+    ::kill(compositor_, SIGTERM);
+    ::waitpid(compositor_, nullptr, 0);
+  }
 }
 
 bool WinePrefix::Make(const fs::path& home, const fs::path& desktop, const std::string& display) {
   if (!fs::exists(template_ / ".vexa-ready") &&
       !run_quietly({VEXA_WINE_PREFIX_SCRIPT}, {"WINEPREFIX=" + template_.string(), "WINEDEBUG=-all"}))
     return false;
-  if (!CopyTemplate() || !PointUserFolders(home, desktop)) return false;
+  if (!CopyTemplate() || !PointUserFolders(home, desktop) || !ShowOn(display)) return false;
   std::vector<std::string> env = Environment();
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  env.push_back("DISPLAY=" + display_);
   server_started_ = run_quietly({"wineserver", "--persistent"}, env);
   return server_started_ && run_quietly({"wineboot"}, env);
+}
+
+bool WinePrefix::ShowOn(const std::string& display) {
+  display_ = display;
+  if (display_.empty()) {
+    own_display_ = std::make_unique<Xvfb>();
+    if (!own_display_->Started()) return false;
+    display_ = own_display_->Display();
+  }
+  compositor_ = spawn_program({"xcompmgr"}, {"DISPLAY=" + display_});
+  return compositor_ != 0;
 }
 
 bool WinePrefix::CopyTemplate() const {

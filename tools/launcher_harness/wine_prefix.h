@@ -12,14 +12,22 @@
 //
 // The prefix has a Wine server of its own, started before any program on the caller's X display
 // (Wine's desktop process draws on the display of the process that starts it) with no output
-// attached: Wine's system processes would otherwise hold the caller's output open. The server,
-// and with it every process of the prefix, ends with the object.
+// attached: Wine's system processes would otherwise hold the caller's output open. A caller
+// without a display gets an X server of the prefix's own (Xvfb): Wine's programs need one for
+// any window. A compositing manager runs on the display, without which Wine shows per-pixel
+// alpha as opaque pixels. The server, and with it every process of the prefix, the compositing
+// manager and the prefix's own X server end with the object.
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace harness {
+
+class Xvfb;
 
 class WinePrefix {
  public:
@@ -31,8 +39,11 @@ class WinePrefix {
 
   // Makes the prefix from the template (making the template first when it is not ready), points
   // the user's Desktop at `desktop` and the other shell folders at `home`, and starts the
-  // prefix's server on `display` (none: without one). False when any of it fails.
+  // prefix's server and a compositing manager on `display` (none: an X server of the prefix's
+  // own). False when any of it fails.
   bool Make(const std::filesystem::path& home, const std::filesystem::path& desktop, const std::string& display);
+  // The X display the prefix's server and compositing manager run on.
+  const std::string& Display() const { return display_; }
 
   // The prefix's drive C:.
   std::filesystem::path DriveC() const { return folder_ / "drive_c"; }
@@ -51,12 +62,14 @@ class WinePrefix {
  private:
   bool CopyTemplate() const;
   bool PointUserFolders(const std::filesystem::path& home, const std::filesystem::path& desktop) const;
-  // Runs a Wine tool to its end with the prefix's environment and no output attached; true
-  // when it exits 0.
-  bool RunQuietly(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) const;
+  // Takes `display`, or starts an X server of the prefix's own; then the compositing manager.
+  bool ShowOn(const std::string& display);
 
   std::filesystem::path folder_;
   std::filesystem::path template_;
+  std::unique_ptr<Xvfb> own_display_;
+  std::string display_;
+  pid_t compositor_ = 0;
   bool server_started_ = false;
 };
 

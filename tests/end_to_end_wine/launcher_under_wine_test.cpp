@@ -1,20 +1,23 @@
-// Starts of the Windows launcher under Wine that end before any window, and the stand-ins it
-// starts there.
+// What only the Windows build under Wine shows: the harness's Wine mode with the stand-ins
+// alone, and the single-instance lock held by another launcher (Wine's named mutex lives in the
+// prefix's Wine server, out of this Linux test process's reach).
+#include <sys/wait.h>
+
 #include <filesystem>
 
-#include "launcher_wine.h"
+#include "launcher_run.h"
 #include "support/eventually.h"
-#include "tq_common/clock.h"
-#include "vexa_launcher/payload.h"
 
 namespace end_to_end {
 namespace {
 
 using test_support::eventually;
 
-// The harness's Wine mode on its own: the stand-ins run as Windows programs in the test's
-// prefix, get the installation's environment with Windows paths, are listed as running from
-// the installation, and the user's desktop is the test's own folder.
+using LauncherUnderWine = LauncherRun;
+
+// The stand-ins run as Windows programs in the test's prefix, get the installation's
+// environment with Windows paths, are listed as running from the installation, and the user's
+// desktop is the test's own folder.
 TEST_F(LauncherUnderWine, TheStandInsRunAsWindowsProgramsInTheTestsPrefix) {
   InstallStub("arcadelounge.exe");
   const std::uint32_t stub = StartStub("arcadelounge.exe", {"--data=数据"});
@@ -34,21 +37,6 @@ TEST_F(LauncherUnderWine, TheStandInsRunAsWindowsProgramsInTheTestsPrefix) {
   }
 }
 
-TEST_F(LauncherUnderWine, WithoutAnUpdateTheCoreClientStartsOnceWithTheLaunchPayload) {
-  InstallStub("arcadelounge.exe");
-  dir_.write("inst/__update__.exe", "left over from an earlier update");
-  EXPECT_EQ(RunLauncher(), 0);
-
-  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 1; }));
-  EXPECT_EQ(LaunchPayload(StartsOf("arcadelounge.exe")[0]), R"({"base_channel":"arcadelounge","flag":")" +
-                                                                launch_flag(local_now()) +
-                                                                R"(","version":1848})"
-                                                                "\n");
-  EXPECT_FALSE(std::filesystem::exists(Install("__update__.exe")));
-  EXPECT_EQ(Requests("/kd-version/version/upgrade"), 1u);
-  EXPECT_EQ(LogLinesWith("] quit").size(), 0u);
-}
-
 // The first launcher holds its named mutex while its window waits on a stalled download.
 TEST_F(LauncherUnderWine, ASecondStartWhileTheFirstRunsQuitsAtOnce) {
   InstallStub("arcadelounge.exe");
@@ -63,18 +51,6 @@ TEST_F(LauncherUnderWine, ASecondStartWhileTheFirstRunsQuitsAtOnce) {
   EXPECT_EQ(Requests("/kd-version/version/upgrade"), 1u);  // the first launcher's only
   EXPECT_TRUE(Starts().empty());
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);  // the first one still runs
-}
-
-// The launcher finds the core client in the system's process snapshot.
-TEST_F(LauncherUnderWine, ARunningCoreClientIsStartedOnceMoreWithoutAnyQuery) {
-  InstallStub("arcadelounge.exe");
-  ASSERT_NE(StartStub("arcadelounge.exe", {"--data=ours"}), 0u);
-
-  EXPECT_EQ(RunLauncher(), 0);
-  ASSERT_TRUE(eventually([&] { return StartsOf("arcadelounge.exe").size() == 2; }));
-  EXPECT_NE(LaunchPayload(StartsOf("arcadelounge.exe")[1]), "");
-  EXPECT_EQ(LogLinesWith("] main exe is running").size(), 1u);
-  EXPECT_EQ(Requests("/kd-version/version/upgrade"), 0u);
 }
 
 }  // namespace
