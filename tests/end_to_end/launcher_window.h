@@ -29,22 +29,31 @@ class LauncherWindow : public LauncherRun {
     command.insert(command.end(), args.begin(), args.end());
     return harness::run_program(command, {"DISPLAY=" + display_});
   }
-  // The id of the first window that xdotool's search `criteria` find, waiting up to half a
-  // minute for one; empty when none came.
-  std::string WindowFound(const std::vector<std::string>& criteria) const {
+  // The id of the first window that xdotool's search `criteria` find and that is not named
+  // `other_than`, waiting up to half a minute for one; empty when none came.
+  std::string WindowFound(const std::vector<std::string>& criteria, const std::string& other_than = {}) const {
     std::vector<std::string> search = {"search"};
     search.insert(search.end(), criteria.begin(), criteria.end());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
       const std::string ids = Xdotool(search);
-      if (!ids.empty() || std::chrono::steady_clock::now() > deadline) return ids.substr(0, ids.find('\n'));
+      for (size_t start = 0, end; (end = ids.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string id = ids.substr(start, end - start);
+        if (other_than.empty() || Xdotool({"getwindowname", id}) != other_than + "\n") return id;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return {};
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
   // The dialog once it is shown: a click on a window that exists but is not mapped yet is lost.
   std::string FailureDialog() const { return WindowFound(kFailureDialog); }
-  // The update window whether shown or not (the launch decision may keep it hidden).
-  std::string UpdateWindow() const { return WindowFound({"--class", "^VEXA_UPDATE_WND$"}); }
+  // The update window whether shown or not (the launch decision may keep it hidden). Wine names
+  // its X windows' class after the program, so there it is the launcher's window that is not the
+  // dialog.
+  std::string UpdateWindow() const {
+    if (!install_.UnderWine()) return WindowFound({"--class", "^VEXA_UPDATE_WND$"});
+    return WindowFound({"--class", "^arcadeloungelauncher\\.exe$"}, "update_failed_wnd");
+  }
 
   inline static const std::vector<std::string> kFailureDialog = {"--onlyvisible", "--name", "^update_failed_wnd$"};
 

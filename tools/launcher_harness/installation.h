@@ -45,6 +45,8 @@ class Installation {
   // Copies a program into the installation under `name`.
   bool AddProgram(const std::filesystem::path& program, std::string_view name) const;
 
+  // Whether the installation's programs run under Wine.
+  bool UnderWine() const { return wine_ != nullptr; }
   // The installation folder, and a path inside it.
   std::filesystem::path Path(std::string_view name = {}) const;
   // A path as the installation's programs name it (under Wine: "C:\...", "Z:\...").
