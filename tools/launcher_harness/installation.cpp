@@ -14,23 +14,9 @@
 #include "tq_common/string_helper.h"
 #include "vexa_launcher/payload.h"
 #include "wine_prefix.h"
-
-extern char** environ;
+#include "x_server.h"
 
 namespace harness {
-namespace {
-
-// What the launcher inherits from its caller: everything but the display, the folders the
-// installation replaces and what `own` sets.
-bool inherited(std::string_view entry, const std::vector<std::string>& own) {
-  for (const std::string_view prefix : {"DISPLAY=", "HOME=", "XDG_", "VEXA_STUB_"}) {
-    if (entry.starts_with(prefix)) return false;
-  }
-  const std::string_view name = entry.substr(0, entry.find('=') + 1);
-  return std::ranges::none_of(own, [&](const std::string& set) { return set.starts_with(name); });
-}
-
-}  // namespace
 
 Installation::Installation(std::filesystem::path root, const std::filesystem::path& wine_template)
     : root_(std::move(root)), folder_(root_ / "inst") {
@@ -106,15 +92,13 @@ pid_t Installation::Spawn(const std::filesystem::path& program, std::vector<std:
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
-  std::vector<std::string> env_text = extra_env;
-  std::ranges::copy(Environment(), std::back_inserter(env_text));
+  std::vector<std::string> own = extra_env;
+  std::ranges::copy(Environment(), std::back_inserter(own));
   // Wine's programs need a display for any window: the prefix's unless the caller names one.
   const std::string shown_on = display.empty() && wine_ ? wine_->Display() : display;
-  if (!shown_on.empty()) env_text.push_back("DISPLAY=" + shown_on);
-  const std::vector<std::string> own = env_text;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (inherited(*entry, own)) env_text.emplace_back(*entry);
-  }
+  if (!shown_on.empty()) own.push_back("DISPLAY=" + shown_on);
+  // The launcher inherits everything but the display and the folders the installation replaces.
+  std::vector<std::string> env_text = environment_with(own, {"DISPLAY=", "HOME=", "XDG_", "VEXA_STUB_"});
   std::vector<char*> envp;
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);

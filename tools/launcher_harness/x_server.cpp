@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -26,14 +27,24 @@ bool has_monitors(::Display* display) {
 
 }  // namespace
 
+std::vector<std::string> environment_with(const std::vector<std::string>& own,
+                                          const std::vector<std::string_view>& dropped) {
+  std::vector<std::string> env(own);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e), name = entry.substr(0, entry.find('=') + 1);
+    const auto named = [&](std::string_view prefix) { return entry.starts_with(prefix); };
+    const auto set = [&](const std::string& mine) { return mine.starts_with(name); };
+    if (std::ranges::none_of(dropped, named) && std::ranges::none_of(own, set)) env.emplace_back(entry);
+  }
+  return env;
+}
+
 pid_t spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
                     posix_spawn_file_actions_t* actions) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env_text(extra_env);
-  for (char** e = environ; *e != nullptr; ++e)
-    if (!std::string_view(*e).starts_with("DISPLAY=")) env_text.emplace_back(*e);
+  std::vector<std::string> env_text = environment_with(extra_env, {"DISPLAY="});
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/geometry.h"
@@ -12,6 +13,11 @@
 struct _XDisplay;  // Xlib's Display, whose header stays in the .cpp
 
 namespace harness {
+
+// `own` and then the caller's environment without what `own` sets and without the entries that
+// begin with one of `dropped` (such as "DISPLAY=").
+std::vector<std::string> environment_with(const std::vector<std::string>& own,
+                                          const std::vector<std::string_view>& dropped);
 
 // Spawns a program found on the search path with exactly `args`, with the caller's environment
 // minus its display plus `extra_env`; 0 when it cannot start.
