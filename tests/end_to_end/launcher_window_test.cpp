@@ -45,7 +45,7 @@ TEST_F(LauncherWindow, ADisplayThatAnswersOnlyOnceTheWindowIsDueStillShowsIt) {
   ASSERT_FALSE(dialog.empty());
   Xdotool({"mousemove", "--window", dialog, "92", "135", "click", "1"});  // the cancel button
   EXPECT_EQ(WaitForExit(launcher), 0);
-  EXPECT_TRUE(LogLinesWith("no X display").empty());
+  EXPECT_TRUE(LogLinesWith("no display").empty());
 }
 
 TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
