@@ -1,13 +1,18 @@
 # Draws the skin images with our generator (cairo, a library of this machine) and zips them
-# with the layouts into the skin archive; included by res/CMakeLists.txt on Linux.
+# with the layouts into the skin archive, and draws the program icon of the Windows
+# executable; included by res/CMakeLists.txt on Linux.
+add_library(skin_sketch STATIC skin_images/sketch.cpp)
+target_link_libraries(skin_sketch PUBLIC platform PkgConfig::CAIRO_PANGO m)
+target_include_directories(skin_sketch PRIVATE ${PROJECT_SOURCE_DIR}/src)
+vexa_warnings(skin_sketch)
+
 add_executable(skin_image_generator
   skin_images/dialog_images.cpp
   skin_images/launch_images.cpp
-  skin_images/sketch.cpp
   skin_images/skin_image_generator.cpp
   skin_images/update_images.cpp
 )
-target_link_libraries(skin_image_generator PRIVATE platform PkgConfig::CAIRO_PANGO m)
+target_link_libraries(skin_image_generator PRIVATE skin_sketch)
 # The windows' font family list (a header of the toolkit, its names converted by the platform
 # layer).
 target_include_directories(skin_image_generator PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -45,3 +50,14 @@ add_custom_command(OUTPUT ${skin_archive_file}
   COMMENT "Zipping the skin archive")
 add_custom_target(skin_archive DEPENDS ${skin_archive_file})
 set_property(GLOBAL PROPERTY VEXA_SKIN_ARCHIVE ${skin_archive_file})
+
+add_executable(app_icon_generator app_icon/app_icon_generator.cpp)
+target_link_libraries(app_icon_generator PRIVATE skin_sketch)
+vexa_warnings(app_icon_generator)
+set(app_icon_file ${CMAKE_CURRENT_BINARY_DIR}/logo.ico)
+add_custom_command(OUTPUT ${app_icon_file}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:app_icon_generator> ${app_icon_file}
+  DEPENDS app_icon_generator
+  COMMENT "Drawing the program icon")
+add_custom_target(app_icon ALL DEPENDS ${app_icon_file})
+set_property(GLOBAL PROPERTY VEXA_APP_ICON ${app_icon_file})

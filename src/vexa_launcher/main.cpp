@@ -1,8 +1,10 @@
-// The launcher's process entry: set-up, the checks that decide whether this process may run,
-// then the decision and, when needed, the update window. Every path here returns 0; the
-// window's own ends terminate the process with 0 without coming back.
+// The launcher's process body, the same on every system (each system's entry point calls it):
+// set-up, the checks that decide whether this process may run, then the decision and, when
+// needed, the update window. Every path here returns 0; the window's own ends terminate the
+// process with 0 without coming back.
 #include <memory>
 
+#include "platform/program_entry.h"
 #include "tq_common/curl/curl_global.h"
 #include "tq_common/other/other.h"
 #include "tq_common/service_config.h"
@@ -16,7 +18,7 @@ std::shared_ptr<CoreWrapper> g_core_wrapper;
 
 }  // namespace
 
-int main() {
+int program_main() {
   ServiceConfig::Get().Load(launcher::kProductType);
   http_helper::global_init();
   other_helper::enable_file_log(ServiceConfig::Get().IsTestEnv(), nullptr, false);

@@ -86,7 +86,7 @@ class LauncherWithoutDisplay : public LauncherDisplay {
 TEST_F(LauncherWithoutDisplay, AFailureDialogNobodyCanAnswerEndsAsDismissed) {
   ReleaseAnUpdate(R"({"/files/big.dat": {"status": 500}})");
   EXPECT_EQ(RunLauncher(), 0);
-  EXPECT_EQ(LogLinesWith("no X display: the modal window update_failed_wnd is dismissed").size(), 1u);
+  EXPECT_EQ(LogLinesWith("no display: the modal window update_failed_wnd is dismissed").size(), 1u);
 
   display_.clear();  // the next start without any display: it does not wait for one
   EXPECT_EQ(RunLauncher(), 0);

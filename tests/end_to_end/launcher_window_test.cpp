@@ -33,19 +33,20 @@ TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndC
 }
 
 TEST_F(LauncherWindow, ADisplayThatAnswersOnlyOnceTheWindowIsDueStillShowsIt) {
-  xvfb_.Stop();  // its display number is free now, and the launcher is given it all the same
+  const std::string number = harness::unused_display_number();
+  display_ = ":" + number;  // the launcher is given a display no server holds yet
   Serve(R"({"upgrade": {"status": 500, "body": ""}})");  // the failure dialog, as above
   const pid_t launcher = StartLauncher();
   // The failed start of the core client is reported just before the window is made.
   ASSERT_TRUE(test_support::eventually([&] { return LogLinesWith("] scene[1002]code[2]").size() == 1; }));
-  const harness::Xvfb late(xvfb_.Display().substr(1));
+  const harness::Xvfb late(number);
   ASSERT_TRUE(late.Started());
 
   const std::string dialog = FailureDialog();
   ASSERT_FALSE(dialog.empty());
   Xdotool({"mousemove", "--window", dialog, "92", "135", "click", "1"});  // the cancel button
   EXPECT_EQ(WaitForExit(launcher), 0);
-  EXPECT_TRUE(LogLinesWith("no X display").empty());
+  EXPECT_TRUE(LogLinesWith("no display").empty());
 }
 
 TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {

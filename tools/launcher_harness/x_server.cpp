@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -111,6 +112,16 @@ void Xvfb::Stop() {
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
   pid_ = 0;
+}
+
+std::string unused_display_number() {
+  for (int number = 500;; ++number) {
+    const std::string text = std::to_string(number);
+    // A server holds its number through its lock file and its socket.
+    if (::access(("/tmp/.X" + text + "-lock").c_str(), F_OK) != 0 &&
+        ::access(("/tmp/.X11-unix/X" + text).c_str(), F_OK) != 0)
+      return text;
+  }
 }
 
 bool display_answers(const std::string& display) {

@@ -62,4 +62,8 @@ class Xvfb {
 // True once a client can open `display`.
 bool display_answers(const std::string& display);
 
+// A display number no X server holds, far above those servers pick for themselves (-displayfd
+// takes the lowest free one): a server started elsewhere meanwhile does not take it.
+std::string unused_display_number();
+
 }  // namespace harness

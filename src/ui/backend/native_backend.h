@@ -4,13 +4,19 @@
 // wait_settings().display_wait: a window that fell back to no display could never be seen or
 // closed), on Windows the Win32 backend. Each system builds one implementation of this header.
 #include <memory>
+#include <string>
 
 #include "ui/backend/backend.h"
 
 namespace ui {
 
-// Null when the system offers no windows (no X display; the toolkit then falls back to a
-// headless backend).
+// Null when the system offers no windows (no X display, or a Windows desktop that can hold
+// none; the toolkit then falls back to a headless backend).
 std::unique_ptr<Backend> open_native_backend();
+
+// Tells the user something that ends the program, the system's way: on standard error on Linux
+// (a program started from a terminal or a desktop entry), in a message box on Windows, where a
+// GUI program has no console.
+void show_fatal_message(const std::wstring& text);
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "tq_common/string_helper.h"
 #include "tq_common/wait_settings.h"
 #include "ui/backend/native_backend.h"
 #include "ui/backend/x11_backend.h"
@@ -22,6 +24,11 @@ std::unique_ptr<Backend> open_native_backend() {
     backend = X11Backend::Open({});
   }
   return backend;
+}
+
+void show_fatal_message(const std::wstring& text) {
+  std::fprintf(stderr, "%s\n", wide_to_utf8(text).c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace ui

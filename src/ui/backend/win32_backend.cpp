@@ -32,12 +32,23 @@ DWORD milliseconds_until(TimePoint deadline, TimePoint now) {
   return static_cast<DWORD>(std::clamp<long long>(left, 0, 24 * 3600 * 1000));
 }
 
+// Whether this desktop can hold windows at all: Wine without an X display, for one, makes none,
+// and a modal dialog that never appears would wait for ever.
+bool desktop_holds_windows() {
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
 }  // namespace
 
 void Win32Backend::EventCloser::operator()(void* event) const { CloseHandle(event); }
 
 std::unique_ptr<Win32Backend> Win32Backend::Open() {
   make_process_dpi_aware();
+  if (!desktop_holds_windows()) return nullptr;
   UniqueEvent wake(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   if (!wake) return nullptr;
   return std::unique_ptr<Win32Backend>(new Win32Backend(std::move(wake)));

@@ -19,7 +19,8 @@ namespace ui {
 
 class Win32Backend : public Backend {
  public:
-  // Null when the wake event cannot be made.
+  // Null when this desktop can hold no window (Wine without an X display) or the wake event
+  // cannot be made.
   static std::unique_ptr<Win32Backend> Open();
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowOptions& options,

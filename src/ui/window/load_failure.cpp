@@ -1,10 +1,9 @@
 #include "ui/window/load_failure.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "tq_common/log/file_logger.h"
-#include "tq_common/string_helper.h"
+#include "ui/backend/native_backend.h"
 
 namespace ui {
 namespace {
@@ -22,8 +21,7 @@ void report_load_failure(const std::wstring& skin_file) {
     handler()(skin_file);
     return;
   }
-  std::fprintf(stderr, "Loading the window layout %s failed.\n", wide_to_utf8(skin_file).c_str());
-  std::fflush(stderr);
+  show_fatal_message(L"Loading the window layout " + skin_file + L" failed.");
   std::_Exit(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit's answer to a window whose layout cannot be built from any of its sources: it
-// logs the skin file at ERROR, tells the user on standard error, and ends the process at once
+// logs the skin file at ERROR, tells the user (show_fatal_message), and ends the process at once
 // with exit code 0 (the launcher's process always ends with 0), as nothing can be shown.
 #include <functional>
 #include <string>

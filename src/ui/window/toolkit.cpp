@@ -21,7 +21,7 @@ Toolkit& Toolkit::Get() {
     std::unique_ptr<Backend> backend = open_native_backend();
     const bool fallback = !backend;
     if (fallback) {
-      LOG_WRITE(log_level::kWarn, "no X display: windows are not shown");
+      LOG_WRITE(log_level::kWarn, "no display: windows are not shown");
       backend = std::make_unique<HeadlessBackend>(HeadlessBackend::Clock::kReal);
     }
     toolkit.reset(new Toolkit(std::move(backend), fallback));

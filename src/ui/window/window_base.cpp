@@ -126,7 +126,7 @@ void WindowBase::EnableOwnerWindow(bool enabled) {
 // A modal run nobody can end would hold the process (and what it holds) for ever.
 int WindowBase::DismissUnseen() {
   const std::string name = wide_to_utf8(GetWindowClassName());
-  LOG_WRITE(log_level::kWarn, "no X display: the modal window %s is dismissed", name.c_str());
+  LOG_WRITE(log_level::kWarn, "no display: the modal window %s is dismissed", name.c_str());
   DestroyWindow(kResultClosed);
   return kResultClosed;
 }
