@@ -47,12 +47,12 @@ class LauncherWindow : public LauncherRun {
   }
   // The dialog once it is shown: a click on a window that exists but is not mapped yet is lost.
   std::string FailureDialog() const { return WindowFound(kFailureDialog); }
-  // The update window whether shown or not (the launch decision may keep it hidden). Wine names
-  // its X windows' class after the program, so there it is the launcher's window that is not the
-  // dialog.
+  // The update window whether shown or not (the launch decision may keep it hidden). Wine makes
+  // an X window only for a window it shows, and names its class after the program: there it is
+  // the launcher's shown window that is not the dialog.
   std::string UpdateWindow() const {
     if (!install_.UnderWine()) return WindowFound({"--class", "^VEXA_UPDATE_WND$"});
-    return WindowFound({"--class", "^arcadeloungelauncher\\.exe$"}, "update_failed_wnd");
+    return WindowFound({"--onlyvisible", "--class", "^arcadeloungelauncher\\.exe$"}, "update_failed_wnd");
   }
 
   inline static const std::vector<std::string> kFailureDialog = {"--onlyvisible", "--name", "^update_failed_wnd$"};

@@ -22,8 +22,11 @@ TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndC
   const std::string dialog = FailureDialog();
   ASSERT_FALSE(dialog.empty());
   // The branding step records the brand's display name as the tray name when the service names
-  // none, so that is the title even without any channel configuration beforehand.
-  EXPECT_EQ(Xdotool({"getwindowname", UpdateWindow()}), "Arcadia游戏中心\n");
+  // none, so that is the title even without any channel configuration beforehand. (The window
+  // stays hidden, and Wine makes no X window for it.)
+  if (!install_.UnderWine()) {
+    EXPECT_EQ(Xdotool({"getwindowname", UpdateWindow()}), "Arcadia游戏中心\n");
+  }
 
   Xdotool({"mousemove", "--window", dialog, "92", "135", "click", "1"});  // the cancel button
   EXPECT_EQ(WaitForExit(launcher), 0);

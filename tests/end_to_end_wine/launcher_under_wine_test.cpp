@@ -41,8 +41,9 @@ TEST_F(LauncherUnderWine, TheStandInsRunAsWindowsProgramsInTheTestsPrefix) {
 TEST_F(LauncherUnderWine, ASecondStartWhileTheFirstRunsQuitsAtOnce) {
   InstallStub("arcadelounge.exe");
   dir_.write("inst/config/config.ini", "[Install]\r\nflag=1\r\n");
-  Release({{"big.dat", std::string(1 << 20, 'x')}, kFullPackage},
-          R"({"/files/big.dat": {"stall_after": 1000, "stall_ms": 60000}})");
+  dir_.write("inst/bin/a.txt", "old");  // an installation with files: the single files
+  Release({{"bin\\a.txt", "new text"}, {"big.dat", std::string(4 << 20, 'x')}, kFullPackage},
+          R"({"/files/big.dat": {"stall_after": 100000, "stall_ms": 60000}})");
   const pid_t first = StartLauncher();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); }, kWholeChain));
 
