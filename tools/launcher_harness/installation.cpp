@@ -26,6 +26,7 @@ Installation::Installation(std::filesystem::path root, const std::filesystem::pa
 }
 
 Installation::~Installation() = default;
+Installation::Installation(Installation&&) noexcept = default;
 
 bool Installation::LayOut(const std::filesystem::path& launcher, const std::filesystem::path& wmic, int service_port,
                           const std::string& display) const {

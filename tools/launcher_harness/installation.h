@@ -33,6 +33,7 @@ class Installation {
   // is of the Windows build and runs under Wine, its prefix `root`/wine.
   explicit Installation(std::filesystem::path root, const std::filesystem::path& wine_template = {});
   ~Installation();
+  Installation(Installation&&) noexcept;
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
