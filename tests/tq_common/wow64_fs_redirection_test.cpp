@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -34,10 +35,28 @@ platform::Wow64EntryPoints stand_ins() {
   return points;
 }
 
+// Whether this is a 32-bit process on 64-bit Windows (or Wine), asked through the system's own
+// IsWow64Process.
+bool in_wow64() {
+  const auto is_wow64_process = platform::wow64_entry_points().is_wow64_process;
+  void* const current_process = reinterpret_cast<void*>(std::intptr_t{-1});  // GetCurrentProcess()
+  int wow64 = 0;
+  return is_wow64_process != nullptr && is_wow64_process(current_process, &wow64) != 0 && wow64 != 0;
+}
+
 TEST(Wow64FsRedirection, WithoutTheEntryPointsNothingHappens) {
-  Wow64FsRedirection guard;
+  Wow64FsRedirection guard(platform::Wow64EntryPoints{});
   EXPECT_FALSE(guard.Disable());
   EXPECT_FALSE(guard.Revert());
+}
+
+// The system's entry points, called as the system exports them (__stdcall on 32-bit Windows: a
+// wrong convention would unbalance the stack here), switch only where there is WOW64.
+TEST(Wow64FsRedirection, TheSystemsEntryPointsSwitchOnlyInA32BitProcessOn64BitWindows) {
+  const bool wow64 = in_wow64();
+  Wow64FsRedirection guard;
+  EXPECT_EQ(guard.Disable(), wow64);
+  EXPECT_EQ(guard.Revert(), wow64);
 }
 
 TEST(Wow64FsRedirection, RevertsWithTheSavedValueOnceAndOnlyWhenDisabled) {
