@@ -2,12 +2,16 @@
 // A launcher run on an X server of the test's own (Xvfb), its windows found and clicked with
 // xdotool as a person would.
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "launcher_run.h"
 #include "support/eventually.h"
+#include "window_capture.h"
 #include "x_server.h"
 
 namespace end_to_end {
@@ -53,6 +57,15 @@ class LauncherWindow : public LauncherRun {
   std::string UpdateWindow() const {
     if (!install_.UnderWine()) return WindowFound({"--class", "^VEXA_UPDATE_WND$"});
     return WindowFound({"--onlyvisible", "--class", "^arcadeloungelauncher\\.exe$"}, "update_failed_wnd");
+  }
+
+  // A person sees the window; the test keeps what it showed as `name` (in VEXA_UI_SNAPSHOT_DIR
+  // when set, else in the test's folder). True once a capture of `size` was written: a window is
+  // found as soon as it exists and can be captured once it is shown.
+  bool KeepSnapshot(const std::string& window, const std::string& name, std::pair<int, int> size) const {
+    const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR");
+    const std::filesystem::path shot = (keep != nullptr ? keep : dir_.path()) / std::filesystem::path(name);
+    return test_support::eventually([&] { return harness::capture_window(display_, std::stoul(window), shot) == size; });
   }
 
   inline static const std::vector<std::string> kFailureDialog = {"--onlyvisible", "--name", "^update_failed_wnd$"};

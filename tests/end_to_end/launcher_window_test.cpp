@@ -1,10 +1,7 @@
 // The launcher's windows on an X server of the test's own, found and clicked with xdotool as a
 // person would, and captured.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "launcher_window.h"
 #include "support/eventually.h"
@@ -13,7 +10,6 @@
 namespace end_to_end {
 namespace {
 
-using harness::capture_window;
 using harness::request_close;
 
 TEST_F(LauncherWindow, AFailedDecisionWithoutCoreClientShowsTheFailureDialogAndCancelStartsNothing) {
@@ -62,13 +58,7 @@ TEST_F(LauncherWindow, RetryInTheFailureDialogRunsTheUpdateAgainAndCompletes) {
   const std::string dialog = FailureDialog();
   ASSERT_FALSE(dialog.empty());
 
-  // A person sees the dialog; the test keeps what it showed (in VEXA_UI_SNAPSHOT_DIR when set).
-  const char* keep = std::getenv("VEXA_UI_SNAPSHOT_DIR");
-  const std::filesystem::path shot =
-      (keep != nullptr ? keep : dir_.path()) / std::filesystem::path("e2e_failed_dialog.png");
-  // The dialog is found by its name as soon as it exists; it can be captured once it is shown.
-  EXPECT_TRUE(test_support::eventually(
-      [&] { return capture_window(display_, std::stoul(dialog), shot) == std::make_pair(328, 180); }));
+  EXPECT_TRUE(KeepSnapshot(dialog, "e2e_failed_dialog.png", {328, 180}));
 
   Release(files);                                                          // the file is served again
   Xdotool({"mousemove", "--window", dialog, "236", "135", "click", "1"});  // the retry button
@@ -91,6 +81,7 @@ TEST_F(LauncherWindow, ClosingTheWindowDuringADownloadEndsAtOnceAndTheNextStartC
   ASSERT_TRUE(test_support::eventually([&] { return std::filesystem::exists(Install("update/big.dat.part")); }));
   // The update page at 96 DPI.
   EXPECT_NE(Xdotool({"getwindowgeometry", window}).find("Geometry: 730x500"), std::string::npos);
+  EXPECT_TRUE(KeepSnapshot(window, "e2e_update_window.png", {730, 500}));
 
   ASSERT_TRUE(request_close(display_, std::stoul(window)));  // as the window manager asks
   EXPECT_EQ(WaitForExit(launcher), 0);
