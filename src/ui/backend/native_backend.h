@@ -14,9 +14,9 @@ namespace ui {
 // none; the toolkit then falls back to a headless backend).
 std::unique_ptr<Backend> open_native_backend();
 
-// Tells the user something that ends the program, the system's way: on standard error on Linux
-// (a program started from a terminal or a desktop entry), in a message box on Windows, where a
-// GUI program has no console.
-void show_fatal_message(const std::wstring& text);
+// Shows a message that ends the program in the system's own dialog where a GUI program needs
+// one: a message box on Windows, where such a program has no console; nothing on Linux, where
+// standard error (written by the caller on every system) reaches the terminal or the session's log.
+void show_fatal_dialog(const std::wstring& text);
 
 }  // namespace ui

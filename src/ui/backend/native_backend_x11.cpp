@@ -1,9 +1,7 @@
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "tq_common/string_helper.h"
 #include "tq_common/wait_settings.h"
 #include "ui/backend/native_backend.h"
 #include "ui/backend/x11_backend.h"
@@ -26,9 +24,6 @@ std::unique_ptr<Backend> open_native_backend() {
   return backend;
 }
 
-void show_fatal_message(const std::wstring& text) {
-  std::fprintf(stderr, "%s\n", wide_to_utf8(text).c_str());
-  std::fflush(stderr);
-}
+void show_fatal_dialog(const std::wstring&) {}
 
 }  // namespace ui

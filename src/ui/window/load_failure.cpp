@@ -1,8 +1,10 @@
 #include "ui/window/load_failure.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tq_common/log/file_logger.h"
+#include "tq_common/string_helper.h"
 #include "ui/backend/native_backend.h"
 
 namespace ui {
@@ -21,7 +23,10 @@ void report_load_failure(const std::wstring& skin_file) {
     handler()(skin_file);
     return;
   }
-  show_fatal_message(L"Loading the window layout " + skin_file + L" failed.");
+  const std::wstring text = L"Loading the window layout " + skin_file + L" failed.";
+  std::fprintf(stderr, "%s\n", wide_to_utf8(text).c_str());
+  std::fflush(stderr);
+  show_fatal_dialog(text);
   std::_Exit(0);
 }
 

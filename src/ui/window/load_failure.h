@@ -1,7 +1,8 @@
 #pragma once
 // The toolkit's answer to a window whose layout cannot be built from any of its sources: it
-// logs the skin file at ERROR, tells the user (show_fatal_message), and ends the process at once
-// with exit code 0 (the launcher's process always ends with 0), as nothing can be shown.
+// logs the skin file at ERROR, tells the user on standard error (and in a message box on
+// Windows: show_fatal_dialog), and ends the process at once with exit code 0 (the launcher's
+// process always ends with 0), as nothing can be shown.
 #include <functional>
 #include <string>
 
