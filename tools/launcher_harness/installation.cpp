@@ -1,7 +1,6 @@
 #include "installation.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -90,21 +89,13 @@ pid_t Installation::Spawn(const std::filesystem::path& program, std::vector<std:
   if (wine_) argv = wine_->Command(program, {argv.begin() + 1, argv.end()});
   // `wine` is found on the search path.
   const std::string file = wine_ ? argv[0] : program.string();
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
   std::vector<std::string> own = extra_env;
   std::ranges::copy(Environment(), std::back_inserter(own));
   // Wine's programs need a display for any window: the prefix's unless the caller names one.
   const std::string shown_on = display.empty() && wine_ ? wine_->Display() : display;
   if (!shown_on.empty()) own.push_back("DISPLAY=" + shown_on);
   // The launcher inherits everything but the display and the folders the installation replaces.
-  std::vector<std::string> env_text = environment_with(own, {"DISPLAY=", "HOME=", "XDG_", "VEXA_STUB_"});
-  std::vector<char*> envp;
-  for (std::string& entry : env_text) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, file.c_str(), nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : 0;
+  return spawn_with(file, argv, environment_with(own, {"DISPLAY=", "HOME=", "XDG_", "VEXA_STUB_"}));
 }
 
 int Installation::WaitForExit(pid_t pid, std::chrono::milliseconds limit) {

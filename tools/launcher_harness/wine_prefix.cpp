@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tq_common/string_helper.h"
 #include "x_server.h"
 
 namespace harness {
@@ -33,11 +34,6 @@ bool run_quietly(const std::vector<std::string>& args, const std::vector<std::st
 std::string proc_file(const std::string& pid, const char* name) {
   std::ifstream in("/proc/" + pid + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 }  // namespace
@@ -127,7 +123,7 @@ std::vector<std::string> WinePrefix::Command(const fs::path& program, const std:
 // program as it was started: by its Windows path, or by its Unix one through `wine`.
 std::vector<std::uint32_t> WinePrefix::ProcessesRunningFrom(const fs::path& folder) const {
   const std::string prefix_entry = "WINEPREFIX=" + folder_.string() + '\0';
-  const std::string windows_folder = lower(WindowsPath(folder) + "\\"), unix_folder = folder.string() + "/";
+  const std::string windows_folder = to_lower(WindowsPath(folder) + "\\"), unix_folder = folder.string() + "/";
   std::vector<std::uint32_t> pids;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
@@ -135,7 +131,7 @@ std::vector<std::uint32_t> WinePrefix::ProcessesRunningFrom(const fs::path& fold
     if (!std::ranges::all_of(pid, [](unsigned char c) { return std::isdigit(c) != 0; })) continue;
     if (('\0' + proc_file(pid, "environ")).find('\0' + prefix_entry) == std::string::npos) continue;
     const std::string command = proc_file(pid, "cmdline");
-    if (lower(command).find(windows_folder) != std::string::npos || command.find(unix_folder) != std::string::npos)
+    if (to_lower(command).find(windows_folder) != std::string::npos || command.find(unix_folder) != std::string::npos)
       pids.push_back(static_cast<std::uint32_t>(std::stoul(pid)));
   }
   return pids;

@@ -40,17 +40,23 @@ std::vector<std::string> environment_with(const std::vector<std::string>& own,
   return env;
 }
 
+pid_t spawn_with(const std::string& file, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 posix_spawn_file_actions_t* actions) {
+  // posix_spawn takes non-const vectors of C strings; it writes to none of them.
+  const auto c_strings = [](const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+  };
+  pid_t pid = 0;
+  return posix_spawnp(&pid, file.c_str(), actions, nullptr, c_strings(args).data(), c_strings(env).data()) == 0 ? pid
+                                                                                                               : 0;
+}
+
 pid_t spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
                     posix_spawn_file_actions_t* actions) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = environment_with(extra_env, {"DISPLAY="});
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+  return spawn_with(args.at(0), args, environment_with(extra_env, {"DISPLAY="}), actions);
 }
 
 std::string run_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {

@@ -19,6 +19,11 @@ namespace harness {
 std::vector<std::string> environment_with(const std::vector<std::string>& own,
                                           const std::vector<std::string_view>& dropped);
 
+// Spawns `file` (found on the search path when it names no folder) with exactly `args` as its
+// argument vector and exactly `env` as its environment; 0 when it cannot start.
+pid_t spawn_with(const std::string& file, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 posix_spawn_file_actions_t* actions = nullptr);
+
 // Spawns a program found on the search path with exactly `args`, with the caller's environment
 // minus its display plus `extra_env`; 0 when it cannot start.
 pid_t spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
